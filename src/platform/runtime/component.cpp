@@ -1,0 +1,16 @@
+#include "platform/runtime/component.h"
+
+#include "platform/runtime/world.h"
+
+namespace bl {
+
+world& component::owner_world() const { return *object_->owner_world(); }
+
+const clock& component::time() const { return owner_world().time(); }
+
+void component::start_routine(std::unique_ptr<routine> r) {
+    if (!enabled_) return;
+    owner_world().start_routine(*this, std::move(r));
+}
+
+} // namespace bl

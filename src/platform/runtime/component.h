@@ -1,0 +1,63 @@
+#pragma once
+// Components: the behaviour attached to scene objects. The runtime calls the hooks in this
+// order: awake (once, the first time the object is active in the hierarchy), on_enable (each
+// time it becomes active), start (once, before its first update or fixed_update), update
+// (every frame), fixed_update (every physics step), on_trigger_enter, on_disable (each time
+// it stops being active, and before destruction), on_destroy.
+#include <memory>
+
+#include "platform/runtime/routine.h"
+
+namespace bl {
+
+class collider;
+class game_object;
+class world;
+struct clock;
+
+class component {
+public:
+    virtual ~component() = default;
+    component() = default;
+    component(const component&) = delete;
+    component& operator=(const component&) = delete;
+
+    game_object& object() const { return *object_; }
+    world& owner_world() const;
+    const clock& time() const;
+    // True between on_enable and on_disable.
+    bool is_enabled() const { return enabled_; }
+
+    // Components with a higher priority are created first when a scene is created. The
+    // main scene's bootstrap uses it to fill the registry before anything else runs.
+    virtual int creation_priority() const { return 0; }
+
+    // Starts a routine hosted by this component; its first step runs inside this call.
+    // A disabled component hosts nothing: the routine is dropped without a step.
+    void start_routine(std::unique_ptr<routine> r);
+
+protected:
+    virtual void awake() {}
+    virtual void on_enable() {}
+    virtual void start() {}
+    virtual void update() {}
+    virtual void fixed_update() {}
+    virtual void on_disable() {}
+    virtual void on_destroy() {}
+
+public:
+    // Called by the physics when another collider starts to overlap one of this object's
+    // triggers (or this object's trigger starts to overlap another collider).
+    virtual void on_trigger_enter(collider& other) { (void)other; }
+
+private:
+    friend class world;
+    friend class game_object;
+    game_object* object_ = nullptr;
+    bool awoken_ = false;
+    bool enabled_ = false;
+    bool started_ = false;
+    bool dead_ = false; // on_destroy has run; removed from the world at the end of the frame
+};
+
+} // namespace bl

@@ -1,0 +1,140 @@
+#pragma once
+// Scene objects: a name, a tag, an active flag, a parent, ordered children, components,
+// and a transform (local position, local Euler angles in degrees, local scale).
+//
+// An object owns its children and its components. Objects built before they join a
+// world (by the scene loader, or a template being instantiated) are "detached": nothing of
+// their components runs until they are attached to a scene of a world.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/runtime/math.h"
+
+namespace bl {
+
+class component;
+class scene;
+class world;
+
+class game_object {
+public:
+    explicit game_object(std::string object_name = {}) : name(std::move(object_name)) {}
+    ~game_object();
+    game_object(const game_object&) = delete;
+    game_object& operator=(const game_object&) = delete;
+
+    std::string name;
+    std::string tag;
+
+    // Activation.
+    bool active_self() const { return active_self_; }
+    bool active_in_hierarchy() const { return active_in_hierarchy_; }
+    void set_active(bool active);
+    bool destroying() const { return destroying_; }
+
+    // Hierarchy.
+    game_object* parent() const { return parent_; }
+    scene* owner_scene() const { return scene_; }
+    world* owner_world() const;
+    int child_count() const { return static_cast<int>(children_.size()); }
+    game_object* child(int index) const { return children_[static_cast<size_t>(index)].get(); }
+    game_object* find_child(std::string_view child_name) const;
+    // Adds a child at the end. When this object is in a world, the child joins it at once
+    // (its components are created and enabled inside this call if it is active).
+    game_object* add_child(std::unique_ptr<game_object> child);
+    std::string path() const; // "/Root/Child", for error lines
+
+    // Components.
+    template <class T, class... A> T* add_component(A&&... args) {
+        auto c = std::make_unique<T>(std::forward<A>(args)...);
+        T* raw = c.get();
+        attach_component(std::move(c));
+        return raw;
+    }
+    int component_count() const { return static_cast<int>(components_.size()); }
+    component* component_at(int index) const { return components_[static_cast<size_t>(index)].get(); }
+
+    // First component of type T on this object (active or not).
+    template <class T> T* get_component() const;
+    // First component of type T on this object or its descendants, active objects only,
+    // depth first.
+    template <class T> T* get_component_in_children() const;
+    // First component of type T on this object or its ancestors, active objects only.
+    template <class T> T* get_component_in_parent() const;
+    // Every component of type T on this object and below, active objects only.
+    template <class T> void get_components_in_children(std::vector<T*>& out) const;
+
+    // Transform.
+    vec3 local_position() const { return position_; }
+    vec3 local_euler() const { return euler_; }
+    vec3 local_scale() const { return scale_; }
+    void set_local_position(vec3 p) { position_ = p; }
+    void set_local_euler(vec3 e) { euler_ = e; }
+    void set_local_scale(vec3 s) { scale_ = s; }
+    affine local_to_world() const;
+    vec3 world_position() const;
+    void set_world_position(vec3 p);
+    // World-space rotation as Euler angles, and setting it.
+    mat3 world_rotation() const;
+    void set_world_rotation(const mat3& r);
+    // Turns the object so its local +z axis points at a world position, up kept as +y.
+    void look_at(vec3 target);
+
+private:
+    friend class world;
+    friend class scene;
+    void attach_component(std::unique_ptr<component> c);
+    void set_scene_recursive(scene* s);
+    template <class T> T* find_in_children_active() const;
+
+    bool active_self_ = true;
+    bool active_in_hierarchy_ = false; // only ever true while in a world
+    bool destroying_ = false;
+    game_object* parent_ = nullptr;
+    scene* scene_ = nullptr;
+    std::vector<std::unique_ptr<game_object>> children_;
+    std::vector<std::unique_ptr<component>> components_;
+    vec3 position_{};
+    vec3 euler_{};
+    vec3 scale_{1, 1, 1};
+};
+
+} // namespace bl
+
+#include "platform/runtime/component.h"
+
+namespace bl {
+
+template <class T> T* game_object::get_component() const {
+    for (const auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+}
+
+template <class T> T* game_object::find_in_children_active() const {
+    if (!active_in_hierarchy_) return nullptr;
+    if (T* t = get_component<T>()) return t;
+    for (const auto& child : children_)
+        if (T* t = child->find_in_children_active<T>()) return t;
+    return nullptr;
+}
+
+template <class T> T* game_object::get_component_in_children() const { return find_in_children_active<T>(); }
+
+template <class T> T* game_object::get_component_in_parent() const {
+    for (const game_object* o = this; o; o = o->parent_)
+        if (o->active_in_hierarchy_)
+            if (T* t = o->get_component<T>()) return t;
+    return nullptr;
+}
+
+template <class T> void game_object::get_components_in_children(std::vector<T*>& out) const {
+    if (!active_in_hierarchy_) return;
+    for (const auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    for (const auto& child : children_) child->get_components_in_children(out);
+}
+
+} // namespace bl

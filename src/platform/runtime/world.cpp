@@ -1,0 +1,332 @@
+#include "platform/runtime/world.h"
+
+#include <algorithm>
+
+#include "platform/services/debug_log.h"
+
+namespace bl {
+
+namespace {
+// Timed waits end when the game clock has reached their wake time; this slack absorbs the
+// rounding of summing frame steps, so a 0.1 s wait at 60 frames per second takes 6 frames.
+constexpr double wake_slack = 1e-6;
+} // namespace
+
+bool is_identifier(std::string_view name) {
+    if (name.empty()) return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    });
+}
+
+world::world(world_config config) : config_(config), random_(config.seed) { clock_.fixed_delta = config.fixed_delta; }
+
+world::~world() {
+    // Tear down without running hooks: the game has no shutdown sequence, and components
+    // must not reach into a half-destroyed world.
+    routines_.clear();
+    live_.clear();
+    scenes_.clear();
+}
+
+// ---------------------------------------------------------------- activation
+
+void world::joined(game_object& object) {
+    refresh_activation(object);
+}
+
+void world::refresh_activation(game_object& object) {
+    const game_object* parent = object.parent_;
+    const bool parent_active = parent ? parent->active_in_hierarchy_ : true;
+    std::vector<component*> on, off;
+    collect_changes(object, parent_active, on, off);
+    disable_all(off);
+    enable_all(on);
+}
+
+void world::collect_changes(game_object& object, bool parent_active, std::vector<component*>& on,
+                            std::vector<component*>& off) {
+    const bool now = parent_active && object.active_self_ && !object.destroying_;
+    if (now == object.active_in_hierarchy_) return; // the subtree below keeps its state too
+    object.active_in_hierarchy_ = now;
+    for (auto& c : object.components_) (now ? on : off).push_back(c.get());
+    for (auto& child : object.children_) collect_changes(*child, now, on, off);
+}
+
+void world::enable_all(std::vector<component*>& on) {
+    // Hierarchy order, except that a higher creation priority goes first.
+    std::stable_sort(on.begin(), on.end(), [](const component* a, const component* b) {
+        return a->creation_priority() > b->creation_priority();
+    });
+    for (component* c : on) {
+        // An earlier hook may have deactivated or destroyed this one's object meanwhile.
+        if (!c->object_->active_in_hierarchy_ || c->enabled_ || c->dead_) continue;
+        if (!c->awoken_) {
+            c->awoken_ = true;
+            live_.push_back(c);
+            c->awake();
+            if (!c->object_->active_in_hierarchy_) continue;
+        }
+        c->enabled_ = true;
+        c->on_enable();
+    }
+}
+
+void world::disable_all(const std::vector<component*>& off) {
+    for (component* c : off) {
+        if (!c->enabled_) continue;
+        c->enabled_ = false;
+        cancel_routines(*c);
+        c->on_disable();
+    }
+}
+
+// ---------------------------------------------------------------- routines
+
+void world::start_routine(component& host, std::unique_ptr<routine> r) {
+    routines_.push_back(std::make_unique<routine_entry>(routine_entry{&host, std::move(r), {}}));
+    run_step(*routines_.back());
+}
+
+void world::run_step(routine_entry& e) {
+    wait next = e.body->step();
+    if (!e.alive) return; // the step disabled its own host
+    if (next.what == wait::kind::done) {
+        e.alive = false;
+        return;
+    }
+    e.next = std::move(next);
+    e.frame_requested = clock_.frame;
+    e.step_requested = clock_.physics_step;
+    e.wake_time = clock_.game_time + e.next.seconds;
+}
+
+void world::cancel_routines(const component& host) {
+    for (auto& e : routines_)
+        if (e->host == &host) e->alive = false;
+}
+
+template <class Ready> void world::resume_routines(Ready ready) {
+    // Routines started during this pass wait for the next one.
+    const size_t count = routines_.size();
+    for (size_t i = 0; i < count; ++i) {
+        routine_entry& e = *routines_[i];
+        if (e.alive && ready(e)) run_step(e);
+    }
+    std::erase_if(routines_, [](const std::unique_ptr<routine_entry>& e) { return !e->alive; });
+}
+
+// ---------------------------------------------------------------- scenes
+
+scene& world::load_main_scene(std::unique_ptr<scene> s) {
+    scene& ref = *s;
+    s->world_ = this;
+    scenes_.push_back(std::move(s));
+    main_scene_ = &ref;
+    for (int i = 0; i < ref.root_count(); ++i) ref.root(i)->set_scene_recursive(&ref);
+    // Create the whole scene as one batch so creation priorities hold across objects.
+    std::vector<component*> on, off;
+    for (int i = 0; i < ref.root_count(); ++i) collect_changes(*ref.root(i), true, on, off);
+    enable_all(on);
+    return ref;
+}
+
+std::shared_ptr<const async_op> world::load_scene_additive(std::string_view name) {
+    if (!is_identifier(name)) {
+        debug_log("Cannot load scene \"" + std::string(name) +
+                  "\": scene names are letters, digits and '_' only");
+        return nullptr;
+    }
+    auto op = std::make_shared<async_op>();
+    loads_.push_back({std::string(name), op, clock_.frame});
+    return op;
+}
+
+std::shared_ptr<const async_op> world::unload_scene(scene& s) {
+    auto op = std::make_shared<async_op>();
+    unloads_.push_back({&s, op, clock_.frame});
+    return op;
+}
+
+void world::add_scene_loaded_listener(callback1<scene*> cb) { scene_loaded_listeners_.push_back(cb); }
+
+void world::remove_scene_loaded_listener(callback1<scene*> cb) {
+    auto it = std::find(scene_loaded_listeners_.begin(), scene_loaded_listeners_.end(), cb);
+    if (it != scene_loaded_listeners_.end()) scene_loaded_listeners_.erase(it);
+}
+
+void world::complete_scene_operations() {
+    // Unloads first, so the previous level's components have removed their listeners
+    // before the next level's are created.
+    std::vector<pending_unload> unloads;
+    std::erase_if(unloads_, [&](pending_unload& u) {
+        if (u.frame_requested >= clock_.frame) return false;
+        unloads.push_back(std::move(u));
+        return true;
+    });
+    for (auto& u : unloads) {
+        scene* s = u.target;
+        const bool present = std::any_of(scenes_.begin(), scenes_.end(), [&](auto& p) { return p.get() == s; });
+        if (present && s != main_scene_ && !s->unloading_) {
+            s->unloading_ = true;
+            for (int i = 0; i < s->root_count(); ++i) destroy(*s->root(i));
+        }
+    }
+
+    std::vector<pending_load> loads;
+    std::erase_if(loads_, [&](pending_load& l) {
+        if (l.frame_requested >= clock_.frame) return false;
+        loads.push_back(std::move(l));
+        return true;
+    });
+    for (auto& l : loads) {
+        std::string error;
+        std::unique_ptr<scene> s = source_ ? source_->build_scene(l.name, error) : nullptr;
+        if (!s) {
+            debug_log(error.empty() ? "Cannot load scene \"" + l.name + "\": no scene source" : error);
+            l.op->failed = true;
+            l.op->done = true;
+            continue;
+        }
+        scene& ref = *s;
+        s->world_ = this;
+        scenes_.push_back(std::move(s));
+        std::vector<component*> on, off;
+        for (int i = 0; i < ref.root_count(); ++i) {
+            ref.root(i)->set_scene_recursive(&ref);
+            collect_changes(*ref.root(i), true, on, off);
+        }
+        enable_all(on);
+        l.op->done = true;
+        for (size_t i = 0; i < scene_loaded_listeners_.size(); ++i) scene_loaded_listeners_[i](&ref);
+    }
+
+    remove_destroyed();
+
+    for (auto& u : unloads) u.op->done = true;
+    std::erase_if(scenes_, [](const std::unique_ptr<scene>& s) { return s->unloading_; });
+}
+
+// ---------------------------------------------------------------- objects
+
+game_object* world::instantiate(const object_template& t, game_object& parent, vec3 world_position,
+                                vec3 world_euler) {
+    std::unique_ptr<game_object> object = t.build();
+    game_object* raw = object.get();
+    raw->parent_ = &parent; // so the world placement below is relative to the parent
+    raw->set_world_position(world_position);
+    raw->set_world_rotation(rotation_from_euler(world_euler));
+    raw->parent_ = nullptr;
+    parent.add_child(std::move(object));
+    return raw;
+}
+
+void world::mark_destroying(game_object& o) {
+    o.destroying_ = true;
+    for (int i = 0; i < o.child_count(); ++i) mark_destroying(*o.child(i));
+}
+
+void world::destroy(game_object& object) {
+    if (object.destroying_) return;
+    mark_destroying(object);
+    refresh_activation(object);
+    destroy_queue_.push_back(&object);
+}
+
+static void collect_components(game_object& o, std::vector<component*>& out) {
+    for (int i = 0; i < o.component_count(); ++i) out.push_back(o.component_at(i));
+    for (int i = 0; i < o.child_count(); ++i) collect_components(*o.child(i), out);
+}
+
+void world::remove_destroyed() {
+    if (destroy_queue_.empty()) return;
+    // First every on_destroy (a hook may destroy more objects: they join this pass), then
+    // free the memory, so no hook sees an object freed earlier in the same pass.
+    for (size_t i = 0; i < destroy_queue_.size(); ++i) {
+        std::vector<component*> comps;
+        collect_components(*destroy_queue_[i], comps);
+        for (component* c : comps) {
+            if (!c->awoken_ || c->dead_) continue;
+            c->dead_ = true;
+            cancel_routines(*c);
+            c->on_destroy();
+        }
+    }
+    std::erase_if(live_, [](const component* c) { return c->dead_; });
+    std::vector<game_object*> queue;
+    queue.swap(destroy_queue_);
+    // A child queued before its parent is freed first; a child queued after its parent
+    // was ignored by destroy(), so every entry is still valid when it is reached.
+    for (game_object* o : queue) {
+        if (game_object* p = o->parent_) {
+            auto& kids = p->children_;
+            kids.erase(std::find_if(kids.begin(), kids.end(), [&](auto& k) { return k.get() == o; }));
+        } else if (o->scene_) {
+            o->scene_->remove_root(o);
+        }
+    }
+    std::erase_if(routines_, [](const std::unique_ptr<routine_entry>& e) { return !e->alive; });
+}
+
+// ---------------------------------------------------------------- the frame
+
+void world::physics_step() {
+    ++clock_.physics_step;
+    const size_t count = live_.size();
+    for (size_t i = 0; i < count; ++i) {
+        component* c = live_[i];
+        if (c->enabled_ && c->started_) c->fixed_update();
+    }
+    for (auto& s : systems_) s->physics_step(clock_.fixed_delta);
+    resume_routines([this](const routine_entry& e) {
+        return e.next.what == wait::kind::physics_step && e.step_requested < clock_.physics_step;
+    });
+}
+
+void world::update_components() {
+    const size_t count = live_.size();
+    for (size_t i = 0; i < count; ++i) {
+        component* c = live_[i];
+        if (c->enabled_ && !c->started_) {
+            c->started_ = true;
+            c->start();
+        }
+    }
+    for (size_t i = 0; i < count; ++i) {
+        component* c = live_[i];
+        if (c->enabled_ && c->started_) c->update();
+    }
+}
+
+void world::frame(float delta, float real_delta) {
+    ++clock_.frame;
+    clock_.delta = delta * clock_.time_scale;
+    clock_.game_time += clock_.delta;
+    clock_.real_time += real_delta;
+
+    for (auto& s : systems_) s->input_step();
+
+    accumulator_ += clock_.delta;
+    int steps = 0;
+    while (accumulator_ + wake_slack >= clock_.fixed_delta && steps < config_.max_physics_steps) {
+        accumulator_ -= clock_.fixed_delta;
+        ++steps;
+        physics_step();
+    }
+    if (steps == config_.max_physics_steps && accumulator_ > clock_.fixed_delta) accumulator_ = 0;
+
+    update_components();
+
+    resume_routines([this](const routine_entry& e) {
+        switch (e.next.what) {
+        case wait::kind::seconds: return e.frame_requested < clock_.frame && clock_.game_time + wake_slack >= e.wake_time;
+        case wait::kind::operation: return e.next.op->done;
+        default: return false;
+        }
+    });
+    for (auto& s : systems_) s->late_step(clock_.delta);
+
+    complete_scene_operations();
+}
+
+} // namespace bl

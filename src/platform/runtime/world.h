@@ -1,0 +1,176 @@
+#pragma once
+// The world: the loaded scenes, the clocks, the routines and the frame loop.
+//
+// One frame, in this order:
+//   1. input: each system's input step (the UI routes pointer reports);
+//   2. fixed steps, each: fixed_update of every active component, each system's physics
+//      step, then routines waiting for the physics step;
+//   3. start of components not yet started, then update of every active component;
+//   4. routines whose timed wait has elapsed or whose operation is done, then each
+//      system's late step (tweens, animation controllers, particle effects);
+//   5. scene operations requested in earlier frames complete (unloads, then loads with
+//      their scene-loaded notification); objects destroyed during the frame are removed.
+// Rendering, where there is any, is the host's business after frame() returns.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/runtime/callback.h"
+#include "platform/runtime/clock.h"
+#include "platform/runtime/object.h"
+#include "platform/runtime/object_template.h"
+#include "platform/runtime/random.h"
+#include "platform/runtime/routine.h"
+#include "platform/runtime/scene.h"
+
+namespace bl {
+
+// A part of the runtime that runs at fixed points of the frame (physics, tweens, UI input).
+class world_system {
+public:
+    virtual ~world_system() = default;
+    virtual void input_step() {}
+    virtual void physics_step(float fixed_delta) { (void)fixed_delta; }
+    virtual void late_step(float delta) { (void)delta; }
+};
+
+// Where scenes loaded by name come from (the scene files). On failure it returns nullptr
+// and one error line.
+class scene_source {
+public:
+    virtual ~scene_source() = default;
+    virtual std::unique_ptr<scene> build_scene(std::string_view name, std::string& error) = 0;
+};
+
+struct world_config {
+    float fixed_delta = 0.02f;
+    int max_physics_steps = 8; // per frame, so a long pause does not spiral
+    std::uint64_t seed = 1;
+};
+
+// True for the names scenes may have: letters, digits and '_', at least one character.
+bool is_identifier(std::string_view name);
+
+class world {
+public:
+    explicit world(world_config config = {});
+    ~world();
+    world(const world&) = delete;
+    world& operator=(const world&) = delete;
+
+    // Clocks and randomness.
+    const clock& time() const { return clock_; }
+    void set_time_scale(float scale) { clock_.time_scale = scale; }
+    random_source& random() { return random_; }
+
+    // Systems, owned by the world, run in the order they were added.
+    template <class T, class... A> T& add_system(A&&... args) {
+        auto s = std::make_unique<T>(std::forward<A>(args)...);
+        T& ref = *s;
+        systems_.push_back(std::move(s));
+        return ref;
+    }
+    template <class T> T* find_system() const {
+        for (const auto& s : systems_)
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
+
+    // Scenes. The main scene is created inside this call.
+    scene& load_main_scene(std::unique_ptr<scene> s);
+    scene* main_scene() const { return main_scene_; }
+    void set_scene_source(scene_source* source) { source_ = source; }
+    // Adds a scene by name; it completes at the scene step of a later frame. A name that is
+    // not an identifier is refused: one log line and nullptr.
+    std::shared_ptr<const async_op> load_scene_additive(std::string_view name);
+    std::shared_ptr<const async_op> unload_scene(scene& s);
+    int scene_count() const { return static_cast<int>(scenes_.size()); }
+    scene* scene_at(int index) const { return scenes_[static_cast<size_t>(index)].get(); }
+    void add_scene_loaded_listener(callback1<scene*> cb);
+    void remove_scene_loaded_listener(callback1<scene*> cb);
+
+    // First component of type T in all loaded scenes, active objects only, hierarchy order.
+    template <class T> T* find_first() const {
+        for (const auto& s : scenes_)
+            if (T* t = s->find_first<T>()) return t;
+        return nullptr;
+    }
+
+    // Objects.
+    // Builds the template under `parent` at a world position and rotation; the new
+    // object's awake and on_enable run inside this call.
+    game_object* instantiate(const object_template& t, game_object& parent, vec3 world_position,
+                             vec3 world_euler = {});
+    // Disables the object at once and removes it, with its children, at the end of the frame.
+    void destroy(game_object& object);
+
+    // Runs one frame of `delta` seconds of unscaled frame time; real time advances by
+    // `real_delta` (the headless host passes the same value, the windowed hosts the wall clock).
+    void frame(float delta, float real_delta);
+    void frame(float delta) { frame(delta, delta); }
+
+private:
+    friend class component;
+    friend class game_object;
+    friend class scene;
+
+    struct routine_entry {
+        component* host;
+        std::unique_ptr<routine> body;
+        wait next;
+        std::int64_t frame_requested = 0;
+        std::int64_t step_requested = 0;
+        double wake_time = 0;
+        bool alive = true;
+    };
+    struct pending_load {
+        std::string name;
+        std::shared_ptr<async_op> op;
+        std::int64_t frame_requested;
+    };
+    struct pending_unload {
+        scene* target;
+        std::shared_ptr<async_op> op;
+        std::int64_t frame_requested;
+    };
+
+    // Activation.
+    void joined(game_object& object);       // a subtree entered the world
+    void refresh_activation(game_object& object);
+    void collect_changes(game_object& object, bool parent_active, std::vector<component*>& on,
+                         std::vector<component*>& off);
+    void enable_all(std::vector<component*>& on);
+    void disable_all(const std::vector<component*>& off);
+
+    // Routines.
+    void start_routine(component& host, std::unique_ptr<routine> r);
+    void run_step(routine_entry& e);
+    void cancel_routines(const component& host);
+    template <class Ready> void resume_routines(Ready ready);
+
+    // Frame phases.
+    void physics_step();
+    void update_components();
+    void complete_scene_operations();
+    void remove_destroyed();
+    static void mark_destroying(game_object& o);
+
+    world_config config_;
+    clock clock_;
+    random_source random_;
+    double accumulator_ = 0;
+    std::vector<std::unique_ptr<world_system>> systems_;
+    std::vector<std::unique_ptr<scene>> scenes_;
+    scene* main_scene_ = nullptr;
+    scene_source* source_ = nullptr;
+    std::vector<component*> live_; // awoken components in creation order
+    std::vector<std::unique_ptr<routine_entry>> routines_;
+    std::vector<pending_load> loads_;
+    std::vector<pending_unload> unloads_;
+    std::vector<game_object*> destroy_queue_;
+    std::vector<callback1<scene*>> scene_loaded_listeners_;
+};
+
+} // namespace bl
