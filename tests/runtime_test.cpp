@@ -1,0 +1,314 @@
+// The runtime's contract: hook order, deferred creation, end-of-frame destruction,
+// routines and their hosts, clocks and the fixed step, scene operations.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/runtime/runtime.h"
+#include "platform/services/debug_log.h"
+
+namespace {
+
+using bl::game_object;
+using bl::vec3;
+
+std::vector<std::string> g_events;
+
+// Records every hook it receives as "<object>.<hook>".
+class recorder : public bl::component {
+public:
+    explicit recorder(int priority = 0) : priority_(priority) {}
+    int creation_priority() const override { return priority_; }
+    int updates = 0, fixed_updates = 0;
+
+protected:
+    void log(const char* hook) { g_events.push_back(object().name + "." + hook); }
+    void awake() override { log("awake"); }
+    void on_enable() override { log("on_enable"); }
+    void start() override { log("start"); }
+    void update() override { ++updates; }
+    void fixed_update() override { ++fixed_updates; }
+    void on_disable() override { log("on_disable"); }
+    void on_destroy() override { log("on_destroy"); }
+
+private:
+    int priority_;
+};
+
+std::unique_ptr<game_object> make(const std::string& name, bool active = true) {
+    auto o = std::make_unique<game_object>(name);
+    o->set_active(active);
+    return o;
+}
+
+struct Runtime : ::testing::Test {
+    void SetUp() override { g_events.clear(); }
+    bl::world w;
+    bl::scene& main_with(std::vector<std::unique_ptr<game_object>> roots) {
+        auto s = std::make_unique<bl::scene>("main");
+        for (auto& r : roots) s->add_root(std::move(r));
+        return w.load_main_scene(std::move(s));
+    }
+};
+
+TEST_F(Runtime, HooksRunInContractOrderAndPriorityGoesFirst) {
+    std::vector<std::unique_ptr<game_object>> roots;
+    roots.push_back(make("A"));
+    roots[0]->add_component<recorder>();
+    roots.push_back(make("Boot"));
+    roots[1]->add_component<recorder>(100);
+    auto& s = main_with(std::move(roots));
+
+    EXPECT_EQ(g_events, (std::vector<std::string>{"Boot.awake", "Boot.on_enable", "A.awake", "A.on_enable"}));
+    g_events.clear();
+    w.frame(1.0f / 60);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"Boot.start", "A.start"})); // creation order
+    g_events.clear();
+
+    game_object* a = s.find_root("A");
+    w.destroy(*a);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"A.on_disable"})); // disabled at once
+    EXPECT_EQ(s.find_root("A"), a);                                  // removed only at the end of the frame
+    w.frame(1.0f / 60);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"A.on_disable", "A.on_destroy"}));
+    EXPECT_EQ(s.find_root("A"), nullptr);
+}
+
+TEST_F(Runtime, InactiveObjectIsCreatedOnFirstActivationOnly) {
+    std::vector<std::unique_ptr<game_object>> roots;
+    roots.push_back(make("Parent", false));
+    auto* child = roots[0]->add_child(make("Child"));
+    child->add_component<recorder>();
+    auto& s = main_with(std::move(roots));
+    EXPECT_TRUE(g_events.empty());
+    EXPECT_FALSE(child->active_in_hierarchy());
+
+    s.find_root("Parent")->set_active(true);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"Child.awake", "Child.on_enable"}));
+    s.find_root("Parent")->set_active(false);
+    s.find_root("Parent")->set_active(true);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"Child.awake", "Child.on_enable", "Child.on_disable", "Child.on_enable"}));
+}
+
+TEST_F(Runtime, NeverCreatedComponentGetsNoDestroyHook) {
+    std::vector<std::unique_ptr<game_object>> roots;
+    roots.push_back(make("Sleeper", false));
+    roots[0]->add_component<recorder>();
+    auto& s = main_with(std::move(roots));
+    w.destroy(*s.find_root("Sleeper"));
+    w.frame(0.01f);
+    EXPECT_TRUE(g_events.empty());
+    EXPECT_EQ(s.root_count(), 0);
+}
+
+// A host whose routine records the game time of each of its steps.
+class timed_host : public bl::component {
+public:
+    std::vector<double> stamps;
+    void run(std::vector<double> waits) {
+        start_routine(bl::make_routine([this, waits, i = size_t(0)]() mutable -> bl::wait {
+            stamps.push_back(time().game_time);
+            if (i == waits.size()) return bl::wait::finished();
+            return bl::wait::for_seconds(waits[i++]);
+        }));
+    }
+};
+
+TEST_F(Runtime, RoutinesRunFirstStepAtOnceAndEndWithTheirHost) {
+    std::vector<std::unique_ptr<game_object>> roots;
+    roots.push_back(make("Host"));
+    auto* host = roots[0]->add_component<timed_host>();
+    auto& s = main_with(std::move(roots));
+
+    host->run({0.1, 0});
+    EXPECT_EQ(host->stamps.size(), 1u); // first step inside the call
+    for (int i = 0; i < 6; ++i) w.frame(1.0f / 60);
+    ASSERT_EQ(host->stamps.size(), 2u); // 0.1 s at 60 fps: the sixth frame
+    EXPECT_NEAR(host->stamps[1], 0.1, 1e-6);
+    w.frame(1.0f / 60);
+    EXPECT_EQ(host->stamps.size(), 3u); // a wait of 0 resumes on the next frame
+
+    host->run({0.05});
+    s.find_root("Host")->set_active(false);
+    for (int i = 0; i < 10; ++i) w.frame(1.0f / 60);
+    EXPECT_EQ(host->stamps.size(), 4u); // ended with its host: no second step
+    s.find_root("Host")->set_active(true);
+    host->run({0.05});
+    w.destroy(*s.find_root("Host"));
+    w.frame(1.0f / 60); // must not touch the freed host
+    SUCCEED();
+}
+
+class physics_waiter : public bl::component {
+public:
+    int resumed = 0;
+    std::int64_t frames_seen = 0;
+    void run() {
+        start_routine(bl::make_routine([this, first = true]() mutable -> bl::wait {
+            if (first) {
+                first = false;
+                return bl::wait::next_physics_step();
+            }
+            ++resumed;
+            frames_seen = time().frame;
+            return bl::wait::finished();
+        }));
+    }
+};
+
+TEST_F(Runtime, PhysicsStepWaitSpansFramesWithoutAStep) {
+    std::vector<std::unique_ptr<game_object>> roots;
+    roots.push_back(make("Host"));
+    auto* host = roots[0]->add_component<physics_waiter>();
+    main_with(std::move(roots));
+    host->run();
+    // 5 ms frames: a 20 ms physics step comes only every fourth frame.
+    for (int i = 0; i < 3; ++i) w.frame(0.005f);
+    EXPECT_EQ(host->resumed, 0);
+    w.frame(0.005f);
+    EXPECT_EQ(host->resumed, 1);
+    EXPECT_EQ(host->frames_seen, 4);
+}
+
+TEST_F(Runtime, FixedStepFollowsTimeScaleAndIsCapped) {
+    std::vector<std::unique_ptr<game_object>> roots;
+    roots.push_back(make("R"));
+    auto* r = roots[0]->add_component<recorder>();
+    main_with(std::move(roots));
+    w.frame(0.0f); // start
+    for (int i = 0; i < 60; ++i) w.frame(1.0f / 60);
+    EXPECT_EQ(r->fixed_updates, 50);
+    w.set_time_scale(0.5f);
+    for (int i = 0; i < 60; ++i) w.frame(1.0f / 60);
+    EXPECT_EQ(r->fixed_updates, 75);
+    EXPECT_NEAR(w.time().game_time, 1.5, 1e-6);
+    EXPECT_NEAR(w.time().real_time, 2.0, 1e-6);
+    w.set_time_scale(1);
+    w.frame(10.0f); // a long pause runs at most the cap
+    EXPECT_EQ(r->fixed_updates, 75 + 8);
+}
+
+TEST(Transform, WorldPositionFollowsParentsAndLookAtFacesTarget) {
+    game_object parent("P");
+    parent.set_local_position({10, 0, 0});
+    parent.set_local_euler({0, 90, 0});
+    parent.set_local_scale({2, 2, 2});
+    auto* child = parent.add_child(std::make_unique<game_object>("C"));
+    child->set_local_position({0, 0, 1}); // local +z of a parent turned 90 degrees is world +x
+    const vec3 p = child->world_position();
+    EXPECT_NEAR(p.x, 12, 1e-5);
+    EXPECT_NEAR(p.z, 0, 1e-5);
+    child->set_world_position({10, 4, -6});
+    const vec3 back = child->world_position();
+    EXPECT_NEAR(back.y, 4, 1e-5);
+    EXPECT_NEAR(back.z, -6, 1e-5);
+
+    game_object eye("Eye");
+    eye.set_local_position({0, 5, -10});
+    eye.look_at({0, 0, 0});
+    const vec3 forward = eye.world_rotation() * vec3{0, 0, 1};
+    EXPECT_NEAR(forward.x, 0, 1e-5);
+    EXPECT_NEAR(forward.y, -5 / std::sqrt(125.0f), 1e-5);
+    EXPECT_NEAR(forward.z, 10 / std::sqrt(125.0f), 1e-5);
+}
+
+class counting_source : public bl::scene_source {
+public:
+    std::unique_ptr<bl::scene> build_scene(std::string_view name, std::string& error) override {
+        if (name == "Missing") {
+            error = "no such scene";
+            return nullptr;
+        }
+        auto s = std::make_unique<bl::scene>(std::string(name));
+        auto root = make("Level_Control");
+        root->add_component<recorder>();
+        s->add_root(std::move(root));
+        return s;
+    }
+};
+
+class load_listener : public bl::component {
+public:
+    std::vector<std::string> loaded;
+    void on_loaded(bl::scene* s) { loaded.push_back(s->name() + (s->find_root("Level_Control")->active_in_hierarchy() ? "+" : "-")); }
+};
+
+TEST_F(Runtime, SceneLoadCompletesAtNextFramesSceneStepThenNotifies) {
+    counting_source source;
+    w.set_scene_source(&source);
+    std::vector<std::unique_ptr<game_object>> roots;
+    roots.push_back(make("L"));
+    auto* listener = roots[0]->add_component<load_listener>();
+    main_with(std::move(roots));
+    w.add_scene_loaded_listener(bl::callback1<bl::scene*>::bind<&load_listener::on_loaded>(listener));
+
+    auto op = w.load_scene_additive("Level_01");
+    ASSERT_TRUE(op);
+    EXPECT_FALSE(op->done);
+    EXPECT_EQ(w.scene_count(), 1);
+    w.frame(0.01f);
+    EXPECT_TRUE(op->done);
+    EXPECT_EQ(listener->loaded, (std::vector<std::string>{"Level_01+"}));
+    EXPECT_EQ(g_events, (std::vector<std::string>{"Level_Control.awake", "Level_Control.on_enable"}));
+
+    auto unload = w.unload_scene(*w.scene_at(1));
+    w.frame(0.01f);
+    EXPECT_TRUE(unload->done);
+    EXPECT_EQ(w.scene_count(), 1);
+    EXPECT_EQ(g_events.back(), "Level_Control.on_destroy");
+
+    bl::capture_log_sink sink;
+    bl::scoped_log_sink scope(sink);
+    EXPECT_EQ(w.load_scene_additive("../etc/passwd"), nullptr);
+    EXPECT_EQ(w.load_scene_additive(""), nullptr);
+    ASSERT_EQ(sink.lines.size(), 2u);
+    EXPECT_NE(sink.lines[0].find("letters, digits and '_'"), std::string::npos);
+    auto missing = w.load_scene_additive("Missing");
+    w.frame(0.01f);
+    EXPECT_TRUE(missing->done && missing->failed);
+    EXPECT_EQ(sink.lines.back(), "no such scene");
+    EXPECT_EQ(listener->loaded.size(), 1u);
+}
+
+class spawn_template : public bl::object_template {
+public:
+    std::unique_ptr<game_object> build() const override {
+        auto o = make("Spawned");
+        o->add_component<recorder>();
+        return o;
+    }
+};
+
+TEST_F(Runtime, InstantiateCreatesInsideTheCallAtWorldPlace) {
+    std::vector<std::unique_ptr<game_object>> roots;
+    roots.push_back(make("Parent"));
+    roots[0]->set_local_position({1, 0, 0});
+    auto& s = main_with(std::move(roots));
+    spawn_template t;
+    game_object* o = w.instantiate(t, *s.find_root("Parent"), {3, 2, 1});
+    EXPECT_EQ(g_events, (std::vector<std::string>{"Spawned.awake", "Spawned.on_enable"}));
+    EXPECT_EQ(o->parent(), s.find_root("Parent"));
+    EXPECT_EQ(o->world_position(), (vec3{3, 2, 1}));
+    EXPECT_EQ(o->local_position(), (vec3{2, 2, 1}));
+}
+
+class empty_ops {
+public:
+    void a() {}
+    void b() {}
+    void take(bl::vec2) {}
+};
+
+TEST(Callback, EqualOnlyForSameObjectAndOperation) {
+    empty_ops x, y;
+    const auto xa = bl::callback::bind<&empty_ops::a>(&x);
+    EXPECT_EQ(xa, bl::callback::bind<&empty_ops::a>(&x));
+    // Two empty bodies must stay two operations, even after the optimiser folds code.
+    EXPECT_NE(xa, bl::callback::bind<&empty_ops::b>(&x));
+    EXPECT_NE(xa, bl::callback::bind<&empty_ops::a>(&y));
+    EXPECT_FALSE(bl::callback{});
+    EXPECT_EQ(bl::callback1<bl::vec2>::bind<&empty_ops::take>(&x), bl::callback1<bl::vec2>::bind<&empty_ops::take>(&x));
+}
+
+} // namespace
