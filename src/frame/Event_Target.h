@@ -1,0 +1,91 @@
+#pragma once
+// A small publish/subscribe hub keyed by enumeration values. Events with a payload and
+// events without one never mix, and a key is its enumeration type plus its value, so equal
+// numbers of two enumerations name two events.
+//
+// Listeners added twice are called twice and taken out one per Off_Event. An emission calls
+// the listeners present when it began: subscriptions changed by a listener apply from the
+// next emission on.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+#include "platform/runtime/runtime.h"
+
+struct Event_Payload {
+    std::int32_t i1 = 0;
+    std::string s1;
+
+    explicit Event_Payload(std::int32_t i) : i1(i) {}
+    explicit Event_Payload(std::string s) : s1(std::move(s)) {}
+    Event_Payload(std::int32_t i, std::string s) : i1(i), s1(std::move(s)) {}
+};
+
+using Event_1p = std::vector<bl::callback1<Event_Payload>>;
+using Event_0p = std::vector<bl::callback>;
+
+class Event_Target : public bl::component {
+public:
+    template <class E> void On_Event(E eventName, bl::callback1<Event_Payload> listener) {
+        Init();
+        (*eventDictionary)[key_of(eventName)].push_back(listener);
+    }
+    template <class E> void On_Event(E eventName, bl::callback listener) {
+        Init();
+        (*eventDictionary_np)[key_of(eventName)].push_back(listener);
+    }
+    template <class E> void Off_Event(E eventName, bl::callback1<Event_Payload> listener) {
+        Init();
+        remove_from(*eventDictionary, key_of(eventName), listener);
+    }
+    template <class E> void Off_Event(E eventName, bl::callback listener) {
+        Init();
+        remove_from(*eventDictionary_np, key_of(eventName), listener);
+    }
+    template <class E> void Emit_Event(E eventName, const Event_Payload& param1) {
+        Init();
+        auto it = eventDictionary->find(key_of(eventName));
+        if (it == eventDictionary->end()) return;
+        const Event_1p listeners = it->second;
+        for (const auto& l : listeners) l(param1);
+    }
+    template <class E> void Emit_Event(E eventName) {
+        Init();
+        auto it = eventDictionary_np->find(key_of(eventName));
+        if (it == eventDictionary_np->end()) return;
+        const Event_0p listeners = it->second;
+        for (const auto& l : listeners) l();
+    }
+
+    // Creates either map that does not exist yet.
+    void Init();
+
+    // Number of events (with and without payload) that have an entry; for tests.
+    size_t Event_Count() const;
+
+private:
+    using Key = std::pair<std::type_index, std::int64_t>;
+
+    template <class E> static Key key_of(E e) {
+        static_assert(std::is_enum_v<E>, "event keys are enumeration values");
+        return {std::type_index(typeid(E)), static_cast<std::int64_t>(e)};
+    }
+    template <class L> static void remove_from(std::map<Key, std::vector<L>>& map, const Key& key, const L& listener) {
+        auto it = map.find(key);
+        if (it == map.end()) return;
+        auto& list = it->second;
+        for (auto l = list.begin(); l != list.end(); ++l)
+            if (*l == listener) {
+                list.erase(l);
+                return;
+            }
+    }
+
+    std::unique_ptr<std::map<Key, Event_1p>> eventDictionary;
+    std::unique_ptr<std::map<Key, Event_0p>> eventDictionary_np;
+};
