@@ -3,6 +3,7 @@
 #include "platform/runtime/callback.h"
 #include "platform/runtime/clock.h"
 #include "platform/runtime/component.h"
+#include "platform/runtime/host_services.h"
 #include "platform/runtime/math.h"
 #include "platform/runtime/object.h"
 #include "platform/runtime/object_template.h"

@@ -19,6 +19,7 @@
 
 #include "platform/runtime/callback.h"
 #include "platform/runtime/clock.h"
+#include "platform/runtime/host_services.h"
 #include "platform/runtime/object.h"
 #include "platform/runtime/object_template.h"
 #include "platform/runtime/random.h"
@@ -59,6 +60,9 @@ public:
     ~world();
     world(const world&) = delete;
     world& operator=(const world&) = delete;
+
+    // The host's services (store, audio, haptics, analytics), set up by the host.
+    host_services services;
 
     // Clocks and randomness.
     const clock& time() const { return clock_; }
