@@ -9,7 +9,8 @@ world& component::owner_world() const { return *object_->owner_world(); }
 const clock& component::time() const { return owner_world().time(); }
 
 void component::start_routine(std::unique_ptr<routine> r) {
-    if (!enabled_) return;
+    // Allowed from awake on (before on_enable), as long as the object is active.
+    if (dead_ || !object_->active_in_hierarchy()) return;
     owner_world().start_routine(*this, std::move(r));
 }
 

@@ -33,7 +33,7 @@ public:
     virtual int creation_priority() const { return 0; }
 
     // Starts a routine hosted by this component; its first step runs inside this call.
-    // A disabled component hosts nothing: the routine is dropped without a step.
+    // A component whose object is inactive hosts nothing: the routine is dropped unrun.
     void start_routine(std::unique_ptr<routine> r);
 
 protected:

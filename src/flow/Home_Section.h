@@ -1,0 +1,15 @@
+#pragma once
+// Shows the home screen until play is requested, then hands over to the game section.
+// A second play report for one showing (a press on the play button, then the automatic
+// play a second later) is ignored, so one tap never starts two levels.
+#include "flow/Section.h"
+
+class Home_Section : public Section {
+public:
+    void Start_Section() override;
+    void End_Section() override;
+
+private:
+    void On_Play_Clicked();
+    bool Showing = false;
+};
