@@ -1,0 +1,70 @@
+#pragma once
+// The desktop's key-value store: one SQLite database file in WAL mode with one `prefs` table.
+// A write outside a group is its own transaction, synced to disk before the call returns; a
+// group is one transaction, so a crash in the middle of a save leaves the previous save whole.
+// Failures after opening go to the debug log as one line naming the file; nothing throws.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/services/key_value_store.h"
+
+// SQLite's types stay opaque here, so code outside the hosts never sees the SQLite headers.
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace bl {
+
+class sqlite_store final : public key_value_store {
+public:
+    // Opens the store at `path`, creating the file and its folders when missing. When the file
+    // cannot be used, returns nullptr and sets `error` to one line naming the file; a file that
+    // is not one of our stores is refused before anything is written to it.
+    static std::unique_ptr<sqlite_store> open(const std::string& path, std::string& error);
+
+    // Rolls back a group that was begun and not committed.
+    ~sqlite_store() override;
+    sqlite_store(const sqlite_store&) = delete;
+    sqlite_store& operator=(const sqlite_store&) = delete;
+
+    std::optional<store_value> get(std::string_view key) const override;
+    void set(std::string_view key, const store_value& value) override;
+    void remove(std::string_view key) override;
+    std::map<std::string, store_value> all() const override;
+
+    // A group nested in another joins it; the outermost commit lands them all. When a write of
+    // the group fails, the whole group is dropped and the previous values stay.
+    void begin_group() override;
+    void commit_group() override;
+
+private:
+    struct connection_closer {
+        void operator()(sqlite3* db) const;
+    };
+    struct statement_finalizer {
+        void operator()(sqlite3_stmt* statement) const;
+    };
+    using owned_connection = std::unique_ptr<sqlite3, connection_closer>;
+    using owned_statement = std::unique_ptr<sqlite3_stmt, statement_finalizer>;
+
+    sqlite_store(std::string path, owned_connection db);
+    bool prepare_statements(std::string& error);
+
+    void write(sqlite3_stmt* statement, std::string_view what);
+    bool run(sqlite3_stmt* statement, std::string_view what) const;
+    bool exec(const char* sql, std::string_view what) const;
+    void roll_back();
+    void log_failure(std::string_view what) const;
+
+    std::string path_;
+    owned_connection db_;
+    // Declared after db_, so they are finalized before the connection closes.
+    owned_statement get_;
+    owned_statement set_;
+    owned_statement remove_;
+    owned_statement all_;
+    int group_depth_ = 0;
+    bool group_failed_ = false;
+};
+
+} // namespace bl

@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <random>
+
+#include "platform/hosts/native/data_dir.h"
+#include "platform/hosts/native/sqlite_store.h"
+#include "platform/services/debug_log.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using values = std::map<std::string, bl::store_value>;
+
+std::string read_bytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Runs `body` in a forked child and returns its exit status. The child ends with _exit and runs
+// no destructors, so a store it leaves open is left exactly as a crash would leave it.
+int run_in_child(const std::function<int()>& body) {
+    const pid_t pid = fork();
+    if (pid == 0) _exit(body());
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class SqliteStore : public testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("brightlane-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                std::to_string(getpid()));
+        fs::remove_all(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // Inside a folder that does not exist yet, so every test also covers creating it.
+    std::string path() const { return (dir_ / "saves" / "prefs.db").string(); }
+
+    std::unique_ptr<bl::sqlite_store> open_store() const {
+        std::string error;
+        auto store = bl::sqlite_store::open(path(), error);
+        EXPECT_TRUE(store) << error;
+        EXPECT_EQ(error, "");
+        return store;
+    }
+
+    void save(const values& saved) const {
+        auto store = open_store();
+        bl::store_group group(*store);
+        for (const auto& [key, value] : saved) store->set(key, value);
+    }
+
+    fs::path dir_;
+};
+
+// A value larger than SQLite's page cache, so the pages of a group reach the files before the
+// commit.
+constexpr std::size_t larger_than_page_cache = 3 << 20;
+
+const values old_save = {
+    {"Coins", 250}, {"Current_Level_Index", 3}, {"Shop_Data", std::string("{\"a\":4}")}, {"Save_Data_Version", 1}};
+
+TEST_F(SqliteStore, KeepsIntsAndStringsAcrossReopening) {
+    const values expected = {
+        {"Zero", 0},
+        {"Min", std::numeric_limits<std::int32_t>::min()},
+        {"Max", std::numeric_limits<std::int32_t>::max()},
+        {"Empty", std::string()},
+        {"Unicode", std::string("Läufer ✓ 走る 🏃")},
+        {"Quotes", std::string("it's \"x\"; DROP TABLE prefs; --")},
+        {"Digits", std::string("123")},  // text that looks like a number stays text
+        {"Nul", std::string("a\0b", 3)},
+        {"Kéy 'with' \"quotes\"", 7},
+        {"Kind", std::string("now a string")},
+    };
+    {
+        auto store = open_store();
+        store->set_int("Kind", 5);
+        store->set_int("Removed", 9);
+        for (const auto& [key, value] : expected) store->set(key, value);
+        store->remove("Removed");
+        for (const auto& [key, value] : expected) EXPECT_EQ(store->get(key), value) << key;
+    }
+    auto store = open_store();
+    EXPECT_EQ(store->all(), expected);
+    EXPECT_FALSE(store->has_key("Removed"));
+    EXPECT_EQ(store->get_int("Digits", -1), -1);
+}
+
+TEST_F(SqliteStore, WritesReachTheNextProcessWithoutClosing) {
+    save({{"Coins", 1}});
+    std::unique_ptr<bl::sqlite_store> child_store;  // opened in the child, never closed
+    const int status = run_in_child([&] {
+        std::string error;
+        child_store = bl::sqlite_store::open(path(), error);
+        if (!child_store) return 1;
+        {
+            bl::store_group group(*child_store);
+            for (const auto& [key, value] : old_save) child_store->set(key, value);
+        }
+        child_store->set_int("Settings_SFX_On", 0);
+        return 0;
+    });
+    ASSERT_EQ(status, 0);
+    values expected = old_save;
+    expected["Settings_SFX_On"] = 0;
+    EXPECT_EQ(open_store()->all(), expected);
+}
+
+TEST_F(SqliteStore, CrashInsideGroupKeepsThePreviousSave) {
+    save(old_save);
+    std::unique_ptr<bl::sqlite_store> child_store;
+    const int status = run_in_child([&] {
+        std::string error;
+        child_store = bl::sqlite_store::open(path(), error);
+        if (!child_store) return 1;
+        child_store->begin_group();
+        child_store->set_string("Shop_Data", std::string(larger_than_page_cache, 'x'));
+        child_store->set_int("Coins", 999);
+        return 0;  // dies before the other two keys and the commit
+    });
+    ASSERT_EQ(status, 0);
+    auto store = open_store();
+    EXPECT_EQ(store->all(), old_save);
+    // Closing the store with its group open drops the group too.
+    store->begin_group();
+    store->set_int("Coins", 5);
+    store.reset();
+    EXPECT_EQ(open_store()->all(), old_save);
+}
+
+// The disk is full (no file may grow) while `body` runs.
+void with_full_disk(const std::function<void()>& body) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    const rlim_t free_space = limit.rlim_cur;
+    limit.rlim_cur = 0;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    body();
+    limit.rlim_cur = free_space;
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+TEST_F(SqliteStore, FailedWritesAreLoggedAndDropTheWholeGroup) {
+    save(old_save);
+    const int status = run_in_child([&] {
+        auto store = open_store();
+        if (!store) return 1;
+        bl::capture_log_sink sink;
+        bl::scoped_log_sink scope(sink);
+        // The commit cannot be written.
+        with_full_disk([&] {
+            bl::store_group group(*store);
+            for (const auto& [key, value] : old_save) store->set_int(key, 0);
+        });
+        // The first write fails; the disk has room again for the rest, which must not land
+        // on their own.
+        {
+            bl::store_group group(*store);
+            with_full_disk([&] { store->set_string("Shop_Data", std::string(larger_than_page_cache, 'x')); });
+            store->set_int("Coins", 0);
+            store->set_int("Current_Level_Index", 0);
+        }
+        const std::vector<std::string> expected = {path() + ": cannot save a group of writes (disk I/O error)",
+                                                   path() + ": cannot save \"Shop_Data\" (disk I/O error)"};
+        if (sink.lines != expected) {
+            for (const auto& line : sink.lines) std::fprintf(stderr, "child logged: %s\n", line.c_str());
+            return 2;
+        }
+        return store->all() == old_save ? 0 : 3;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(open_store()->all(), old_save);
+}
+
+TEST_F(SqliteStore, RefusesFilesThatAreNotStoresAndLeavesThemAlone) {
+    std::string random_bytes(8192, '\0');
+    std::mt19937 generator(7);
+    for (char& byte : random_bytes) byte = static_cast<char>(generator());
+    const fs::path fixtures = fs::path(BRIGHTLANE_FIXTURES) / "sqlite_store";
+    const struct {
+        std::string contents;
+        std::string reason;
+    } cases[] = {
+        {random_bytes, "not a Bright Lane store (file is not a database)"},
+        {read_bytes(fixtures / "foreign_table.db"), "not a Bright Lane store (a database with other tables)"},
+        // Has a `prefs` table, but another program's mark.
+        {read_bytes(fixtures / "other_program.db"), "not a Bright Lane store (a database of another program)"},
+        {read_bytes(fixtures / "newer_format.db"), "store format 2 is not the one this game reads (1)"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_FALSE(c.contents.empty());
+        fs::remove_all(dir_);
+        fs::create_directories(fs::path(path()).parent_path());
+        std::ofstream(path(), std::ios::binary) << c.contents;
+
+        std::string error;
+        EXPECT_FALSE(bl::sqlite_store::open(path(), error));
+        EXPECT_EQ(error, path() + ": " + c.reason);
+        EXPECT_TRUE(read_bytes(path()) == c.contents) << c.reason << ": the file was changed";
+        // No journal or log left beside it either.
+        EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(path()).parent_path()), {}), 1) << c.reason;
+    }
+}
+
+TEST(DefaultDataDir, FollowsXdgThenHome) {
+    const struct {
+        const char* xdg_data_home;  // nullptr: unset
+        const char* home;
+        std::string expected;
+    } cases[] = {
+        {"/data/xdg", "/home/ann", "/data/xdg/brightlane"},
+        {"/data/xdg/", "/home/ann", "/data/xdg/brightlane"},
+        {nullptr, "/home/ann", "/home/ann/.local/share/brightlane"},
+        {"", "/home/ann", "/home/ann/.local/share/brightlane"},
+        {"relative/dir", "/home/ann", "/home/ann/.local/share/brightlane"},
+        {nullptr, nullptr, "brightlane"},
+    };
+    auto saved = [](const char* name) -> std::optional<std::string> {
+        const char* value = std::getenv(name);
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    };
+    auto put = [](const char* name, const char* value) {
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
+    };
+    const auto xdg = saved("XDG_DATA_HOME");
+    const auto home = saved("HOME");
+    for (const auto& c : cases) {
+        put("XDG_DATA_HOME", c.xdg_data_home);
+        put("HOME", c.home);
+        EXPECT_EQ(bl::default_data_dir(), c.expected) << (c.xdg_data_home ? c.xdg_data_home : "(unset)");
+    }
+    put("XDG_DATA_HOME", xdg ? xdg->c_str() : nullptr);
+    put("HOME", home ? home->c_str() : nullptr);
+}
+
+} // namespace
