@@ -1,0 +1,19 @@
+#include "frame/game_types.h"
+
+#include "audio/audio_types.h"
+#include "input/input_types.h"
+#include "platform/anim/anim_types.h"
+#include "platform/physics/physics_types.h"
+#include "platform/ui/ui_types.h"
+#include "services/services_types.h"
+
+void register_game_types(bl::type_registry& registry) {
+    // Each game folder adds the call to its own registration function here, so the game and
+    // brightlane-check both see every type the scene files use.
+    bl::register_ui_types(registry);
+    bl::register_physics_types(registry);
+    bl::register_anim_types(registry);
+    register_input_types(registry);
+    register_audio_types(registry);
+    register_services_types(registry);
+}

@@ -1,0 +1,178 @@
+#pragma once
+// Reading authored field values: one read_field overload per kind of member, chosen by the
+// member's type.
+//
+// A reader checks the JSON value and writes the member. References (objects, components,
+// event-list targets) cannot be bound while the tree is still being built, so their readers
+// leave a pending reference in the read_context; the loader binds them all once every
+// object exists. Every failure becomes one error line "FILE: OBJECT_PATH: FIELD: REASON".
+//
+// Only the forward declarations of nlohmann are included here, so the game's registration
+// files stay light; everything that looks inside a JSON value lives in field_codec.cpp.
+#include <concepts>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+#include "platform/runtime/callback.h"
+#include "platform/runtime/component.h"
+#include "platform/runtime/math.h"
+#include "platform/runtime/object.h"
+#include "platform/runtime/object_template.h"
+
+namespace bl {
+
+using scene_json = nlohmann::ordered_json;
+
+class component_type;
+class type_registry;
+struct enum_type;
+
+// The templates of one scene file, by name.
+using template_table = std::map<std::string, const object_template*, std::less<>>;
+
+// "FILE: OBJECT_PATH: FIELD: REASON"
+std::string error_line(std::string_view file, std::string_view object, std::string_view field,
+                       std::string_view reason);
+
+// Where a value is read (for error lines), what it may refer to, and the references that
+// wait for the whole tree.
+class read_context {
+public:
+    read_context(const type_registry& registry, const template_table& templates, std::string file);
+
+    // The object and the field being read, as they appear in error lines.
+    void set_object(std::string label) { object_ = std::move(label); }
+    void set_field(std::string label) { field_ = std::move(label); }
+
+    // Extends the field label ("[2]", ".operation") for as long as it lives.
+    class scope {
+    public:
+        scope(read_context& ctx, std::string_view suffix) : ctx_(ctx), size_(ctx.field_.size()) {
+            ctx.field_ += suffix;
+        }
+        ~scope() { ctx_.field_.resize(size_); }
+        scope(const scope&) = delete;
+        scope& operator=(const scope&) = delete;
+
+    private:
+        read_context& ctx_;
+        size_t size_;
+    };
+    scope element(size_t index);
+
+    // Records the error line for the current object and field; always returns false. Only
+    // the first error is kept: it is the one the whole file is refused with.
+    bool fail(std::string_view reason);
+    // fail("expected WHAT, got VALUE").
+    bool fail_expected(std::string_view what, const scene_json& got);
+    const std::string& error() const { return error_; }
+
+    const type_registry& registry() const { return registry_; }
+    const object_template* find_template(std::string_view name) const;
+    // The registered type of that name; nullptr (with the error) when there is none.
+    const component_type* require_type(std::string_view name);
+    // The registered name of a component type, for error lines.
+    std::string type_name(std::type_index type) const;
+
+    // Leaves a reference to `path` for resolve(). `bind` gets the object the path leads to
+    // and returns false when it lacks the component the field needs (named by `needs`).
+    void defer(std::string path, std::string needs, std::function<bool(game_object&)> bind);
+    // Binds every pending reference, resolving paths among `roots`; false at the first
+    // path that leads nowhere or to an object without the needed component.
+    bool resolve(const std::vector<game_object*>& roots);
+
+private:
+    struct pending {
+        std::string object, field, path, needs;
+        std::function<bool(game_object&)> bind;
+    };
+
+    const type_registry& registry_;
+    const template_table& templates_;
+    std::string file_;
+    std::string object_;
+    std::string field_;
+    std::string error_;
+    std::vector<pending> pending_;
+};
+
+// An array's size; false (with the error) when `j` is not an array.
+bool read_array(const scene_json& j, size_t& size, read_context& ctx);
+// An absolute path "/Root/Child"; false (with the error) for anything else.
+bool read_path(const scene_json& j, std::string& out, read_context& ctx);
+
+// The pieces the templated readers below are made of.
+namespace field_detail {
+const scene_json& element(const scene_json& j, size_t index);
+bool read_enum(const scene_json& j, std::type_index type, std::int64_t& out, read_context& ctx);
+} // namespace field_detail
+
+// One overload per kind of member; the member's type picks it.
+bool read_field(const scene_json& j, std::int32_t& out, read_context& ctx);
+bool read_field(const scene_json& j, float& out, read_context& ctx); // integers are fine too
+bool read_field(const scene_json& j, bool& out, read_context& ctx);
+bool read_field(const scene_json& j, std::string& out, read_context& ctx);
+bool read_field(const scene_json& j, vec2& out, read_context& ctx);
+bool read_field(const scene_json& j, vec3& out, read_context& ctx);
+bool read_field(const scene_json& j, game_object*& out, read_context& ctx);           // by path
+bool read_field(const scene_json& j, const object_template*& out, read_context& ctx); // by name
+bool read_field(const scene_json& j, callback& out, read_context& ctx); // {"object", "component", "operation"}
+
+// A registered enum, by member name.
+template <class E>
+    requires std::is_enum_v<E>
+bool read_field(const scene_json& j, E& out, read_context& ctx) {
+    std::int64_t value = 0;
+    if (!field_detail::read_enum(j, typeid(E), value, ctx)) return false;
+    out = static_cast<E>(value);
+    return true;
+}
+
+// A component: a path to an object, then the first component of type T on it.
+template <class T>
+    requires std::is_base_of_v<component, T>
+bool read_field(const scene_json& j, T*& out, read_context& ctx) {
+    std::string path;
+    if (!read_path(j, path, ctx)) return false;
+    ctx.defer(std::move(path), ctx.type_name(typeid(T)), [&out](game_object& o) {
+        out = o.template get_component<T>();
+        return out != nullptr;
+    });
+    return true;
+}
+
+// The member types a scene file can author.
+template <class M>
+concept authorable = requires(const scene_json& j, M& member, read_context& ctx) {
+    { read_field(j, member, ctx) } -> std::same_as<bool>;
+};
+
+// A list of any of the above; the authored list replaces the constructor's.
+template <class X>
+    requires authorable<X>
+bool read_field(const scene_json& j, std::vector<X>& out, read_context& ctx) {
+    size_t size = 0;
+    if (!read_array(j, size, ctx)) return false;
+    // Sized first, so pending references can keep the address of their element.
+    out.assign(size, X{});
+    for (size_t i = 0; i < size; ++i) {
+        auto at = ctx.element(i);
+        if constexpr (std::is_same_v<X, bool>) { // vector<bool> has no element references
+            bool value = false;
+            if (!read_field(field_detail::element(j, i), value, ctx)) return false;
+            out[i] = value;
+        } else {
+            if (!read_field(field_detail::element(j, i), out[i], ctx)) return false;
+        }
+    }
+    return true;
+}
+
+} // namespace bl

@@ -1,0 +1,313 @@
+#include "platform/scene_data/scene_loader.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+
+namespace bl {
+
+namespace {
+
+using json = scene_json;
+
+// Where a text stops being JSON. The non-throwing parse only says that it does; a second,
+// event-only pass over the text finds the byte.
+class syntax_error_finder final : public nlohmann::json_sax<json> {
+public:
+    size_t position = 0;
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(size_t chars_read, const std::string&, const nlohmann::detail::exception&) override {
+        position = chars_read > 0 ? chars_read - 1 : 0; // the offending byte, counted from 0
+        return false;
+    }
+};
+
+std::string syntax_error(const std::string& text) {
+    syntax_error_finder finder;
+    json::sax_parse(text, &finder);
+    const size_t at = std::min(finder.position, text.size());
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i < at; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return "invalid JSON at byte " + std::to_string(at) + " (line " + std::to_string(line) + ", column " +
+           std::to_string(column) + ")";
+}
+
+bool read_text(const std::string& path, std::string& text) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+struct transform_key {
+    const char* key;
+    void (game_object::*set)(vec3);
+};
+constexpr transform_key transform_keys[] = {
+    {"position", &game_object::set_local_position},
+    {"rotation", &game_object::set_local_euler}, // Euler degrees
+    {"scale", &game_object::set_local_scale},
+};
+
+// Reads one tree of objects (the scene's roots, or one template) into detached objects:
+// constructing components runs no hook. References wait in the context until resolve().
+class tree_reader {
+public:
+    tree_reader(const type_registry& registry, const template_table& templates, const std::string& file,
+                std::string template_name)
+        : ctx_(registry, templates, file), template_(std::move(template_name)) {}
+
+    read_context& context() { return ctx_; }
+
+    // `slot` names where the object sits in its parent ("objects[0]", "children[2]"), for
+    // errors found before the object has a name.
+    std::unique_ptr<game_object> read_object(const json& j, const std::string& parent_path, const std::string& slot);
+
+private:
+    bool read_key(game_object& o, const std::string& path, const std::string& key, const json& value);
+    bool read_component(game_object& o, const json& j, size_t index);
+    void locate(const std::string& path, std::string field) {
+        // Template objects are named by their path inside the template, which is how the
+        // template's own references spell them.
+        ctx_.set_object(template_.empty() || path == "/" ? path : path + " (template " + template_ + ")");
+        ctx_.set_field(std::move(field));
+    }
+
+    read_context ctx_;
+    std::string template_;
+};
+
+std::unique_ptr<game_object> tree_reader::read_object(const json& j, const std::string& parent_path,
+                                                      const std::string& slot) {
+    const std::string parent = parent_path.empty() ? "/" : parent_path;
+    locate(parent, slot);
+    if (!j.is_object()) {
+        ctx_.fail_expected("an object", j);
+        return nullptr;
+    }
+    locate(parent, slot + ".name");
+    const auto name_it = j.find("name");
+    std::string name;
+    if (name_it == j.end()) {
+        ctx_.fail("required");
+        return nullptr;
+    }
+    if (!read_field(*name_it, name, ctx_)) return nullptr;
+    if (name.empty() || name.find('/') != std::string::npos) {
+        ctx_.fail("a name is not empty and has no '/'");
+        return nullptr;
+    }
+
+    auto object = std::make_unique<game_object>(name);
+    const std::string path = parent_path + "/" + name;
+    for (const auto& [key, value] : j.items()) {
+        locate(path, key);
+        if (!read_key(*object, path, key, value)) return nullptr;
+    }
+    return object;
+}
+
+bool tree_reader::read_key(game_object& o, const std::string& path, const std::string& key, const json& value) {
+    if (key == "name") return true;
+    if (key == "tag") return read_field(value, o.tag, ctx_);
+    if (key == "active") {
+        bool active = true;
+        if (!read_field(value, active, ctx_)) return false;
+        o.set_active(active); // detached: only the flag changes
+        return true;
+    }
+    for (const transform_key& t : transform_keys)
+        if (key == t.key) {
+            vec3 v;
+            if (!read_field(value, v, ctx_)) return false;
+            (o.*t.set)(v);
+            return true;
+        }
+    size_t count = 0;
+    if (key == "components") {
+        if (!read_array(value, count, ctx_)) return false;
+        for (size_t i = 0; i < count; ++i)
+            if (!read_component(o, value[i], i)) return false;
+        return true;
+    }
+    if (key == "children") {
+        if (!read_array(value, count, ctx_)) return false;
+        for (size_t i = 0; i < count; ++i) {
+            auto child = read_object(value[i], path, "children[" + std::to_string(i) + "]");
+            if (!child) return false;
+            o.add_child(std::move(child)); // detached: nothing joins a world
+        }
+        return true;
+    }
+    return ctx_.fail("unknown key");
+}
+
+bool tree_reader::read_component(game_object& o, const json& j, size_t index) {
+    const std::string slot = "components[" + std::to_string(index) + "]";
+    ctx_.set_field(slot);
+    if (!j.is_object()) return ctx_.fail_expected("an object", j);
+    ctx_.set_field(slot + ".type");
+    const auto type_it = j.find("type");
+    if (type_it == j.end()) return ctx_.fail("required");
+    std::string type_name;
+    if (!read_field(*type_it, type_name, ctx_)) return false;
+    const component_type* type = ctx_.require_type(type_name);
+    if (!type) return false;
+    if (!type->placeable()) return ctx_.fail(type_name + " is abstract and cannot be placed on an object");
+
+    component& c = type->create_on(o);
+    // In file order, so a later field can rely on an earlier one having been read.
+    for (const auto& [key, value] : j.items()) {
+        if (key == "type") continue;
+        ctx_.set_field(type_name + "." + key);
+        const field_entry* field = type->find_field(key);
+        if (!field) return ctx_.fail("unknown field");
+        if (!field->read(c, value, ctx_)) return false;
+    }
+    return true;
+}
+
+// A template of a scene file: its JSON, built afresh (and its references bound inside the
+// new copy) on every build().
+class file_template final : public object_template {
+public:
+    file_template(const type_registry& registry, std::shared_ptr<const template_table> table, std::string file,
+                  std::string name, json body)
+        : registry_(registry), table_(std::move(table)), file_(std::move(file)), name_(std::move(name)),
+          body_(std::move(body)) {}
+
+    // Checked when its file was loaded, so building it again cannot fail.
+    std::unique_ptr<game_object> build() const override {
+        std::string error;
+        return build_checked(error);
+    }
+
+    std::unique_ptr<game_object> build_checked(std::string& error) const {
+        tree_reader reader(registry_, *table_, file_, name_);
+        auto root = reader.read_object(body_, "", "templates." + name_);
+        if (root && !reader.context().resolve({root.get()})) root.reset();
+        if (!root) error = reader.context().error();
+        return root;
+    }
+
+private:
+    const type_registry& registry_;
+    std::shared_ptr<const template_table> table_; // shared by the file's templates
+    std::string file_;
+    std::string name_;
+    json body_;
+};
+
+// The parts of a file, all detached until the file has passed every check.
+struct file_parts {
+    std::shared_ptr<template_table> table = std::make_shared<template_table>();
+    std::vector<std::unique_ptr<file_template>> templates;
+    std::vector<std::unique_ptr<game_object>> roots;
+};
+
+// The file's own keys, its templates (not yet built) and its objects, references bound.
+bool read_parts(const type_registry& registry, const std::string& path, const json& file, tree_reader& reader,
+                file_parts& parts) {
+    read_context& ctx = reader.context();
+    ctx.set_object("/");
+    ctx.set_field("-");
+    if (!file.is_object()) return ctx.fail_expected("an object", file);
+    for (const auto& [key, value] : file.items())
+        if (key != "objects" && key != "templates") {
+            ctx.set_field(key);
+            return ctx.fail("unknown key");
+        }
+
+    // Templates first: the objects' template fields name them.
+    if (const auto templates = file.find("templates"); templates != file.end()) {
+        ctx.set_field("templates");
+        if (!templates->is_object()) return ctx.fail_expected("an object", *templates);
+        for (const auto& [name, body] : templates->items()) {
+            parts.templates.push_back(std::make_unique<file_template>(registry, parts.table, path, name, body));
+            (*parts.table)[name] = parts.templates.back().get();
+        }
+    }
+
+    std::vector<game_object*> roots;
+    if (const auto objects = file.find("objects"); objects != file.end()) {
+        ctx.set_field("objects");
+        size_t count = 0;
+        if (!read_array(*objects, count, ctx)) return false;
+        for (size_t i = 0; i < count; ++i) {
+            parts.roots.push_back(reader.read_object((*objects)[i], "", "objects[" + std::to_string(i) + "]"));
+            if (!parts.roots.back()) return false;
+            roots.push_back(parts.roots.back().get());
+        }
+    }
+    return ctx.resolve(roots);
+}
+
+bool read_file(const type_registry& registry, const std::string& path, const json& file, file_parts& parts,
+               std::string& error) {
+    tree_reader reader(registry, *parts.table, path, {});
+    if (!read_parts(registry, path, file, reader, parts)) {
+        error = reader.context().error();
+        return false;
+    }
+    // Each template is built once, so a fault inside one refuses the file now rather than
+    // when the game first uses it.
+    for (const auto& t : parts.templates)
+        if (!t->build_checked(error)) return false;
+    return true;
+}
+
+} // namespace
+
+std::unique_ptr<scene> load_scene_file(const type_registry& registry, const std::string& path, std::string& error) {
+    std::string text;
+    if (!read_text(path, text)) {
+        error = error_line(path, "/", "-", "cannot open the file");
+        return nullptr;
+    }
+    const json file = json::parse(text, nullptr, false);
+    if (file.is_discarded()) {
+        error = error_line(path, "/", "-", syntax_error(text));
+        return nullptr;
+    }
+    file_parts parts;
+    if (!read_file(registry, path, file, parts, error)) return nullptr;
+
+    auto s = std::make_unique<scene>(std::filesystem::path(path).stem().string());
+    for (auto& r : parts.roots) s->add_root(std::move(r));
+    for (auto& t : parts.templates) s->adopt_template(std::move(t));
+    return s;
+}
+
+std::unique_ptr<scene> scene_file_source::build_scene(std::string_view name, std::string& error) {
+    // The world refuses such names already; this builds a file path from it, so check again.
+    if (!is_identifier(name)) {
+        error = "Cannot load scene \"" + std::string(name) + "\": scene names are letters, digits and '_' only";
+        return nullptr;
+    }
+    return load_scene_file(registry_, (std::filesystem::path(directory_) / (std::string(name) + ".json")).string(),
+                           error);
+}
+
+} // namespace bl

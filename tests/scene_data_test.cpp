@@ -1,0 +1,415 @@
+// Scene files: the registry of types, the loader's refusals with their exact error lines,
+// every field kind, references, templates, event lists, and the brightlane-check program.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <sys/wait.h>
+
+#include "platform/runtime/runtime.h"
+#include "platform/scene_data/scene_loader.h"
+#include "platform/scene_data/type_registry.h"
+#include "platform/services/debug_log.h"
+
+namespace {
+
+using bl::game_object;
+
+enum class Mood { Calm, Angry, Sleepy };
+
+// Counts live instances and awake calls: a refused file must leave both at zero.
+class Test_Probe : public bl::component {
+public:
+    static inline int alive = 0;
+    static inline int awakened = 0;
+    Test_Probe() { ++alive; }
+    ~Test_Probe() override { --alive; }
+    int Value = 0;
+
+protected:
+    void awake() override { ++awakened; }
+};
+
+// One member of every kind a scene file can author.
+class Test_Sink : public bl::component {
+public:
+    std::int32_t Count = 7;
+    float Speed = 1.5f;
+    bool Enabled = true;
+    std::string Label = "unset";
+    bl::vec2 Size{1, 1};
+    bl::vec3 Offset{9, 9, 9};
+    Mood State = Mood::Sleepy;
+    std::vector<std::int32_t> Counts{42};
+    std::vector<float> Speeds;
+    std::vector<bool> Flags;
+    std::vector<std::string> Labels;
+    std::vector<bl::vec2> Sizes;
+    std::vector<bl::vec3> Points;
+    std::vector<Mood> Moods;
+    game_object* Target = nullptr;
+    Test_Probe* Probe = nullptr;
+    std::vector<game_object*> Targets;
+    std::vector<Test_Probe*> Probes;
+    const bl::object_template* Prefab = nullptr;
+    std::vector<bl::callback> On_Click;
+};
+
+class Test_Base : public bl::component {
+public:
+    int Base_Value = 0;
+    int hits = 0;
+    void Hit() { ++hits; }
+};
+
+class Test_Derived : public Test_Base {
+public:
+    std::string Extra;
+    int shouts = 0;
+    void Shout() { ++shouts; }
+};
+
+class Test_Abstract : public bl::component {
+public:
+    virtual void Go() = 0;
+};
+
+void add_test_types(bl::type_registry& r) {
+    r.add_enum<Mood>("Mood", {{"Calm", Mood::Calm}, {"Angry", Mood::Angry}, {"Sleepy", Mood::Sleepy}});
+    r.add<Test_Probe>("Test_Probe").field("Value", &Test_Probe::Value);
+    // Registered before its base, as folders may: bases are looked up when used.
+    r.add<Test_Derived, Test_Base>("Test_Derived")
+        .field("Extra", &Test_Derived::Extra)
+        .operation<&Test_Derived::Shout>("Shout");
+    r.add<Test_Base>("Test_Base").field("Base_Value", &Test_Base::Base_Value).operation<&Test_Base::Hit>("Hit");
+    r.add<Test_Abstract>("Test_Abstract");
+    r.add<Test_Sink>("Test_Sink")
+        .field("Count", &Test_Sink::Count)
+        .field("Speed", &Test_Sink::Speed)
+        .field("Enabled", &Test_Sink::Enabled)
+        .field("Label", &Test_Sink::Label)
+        .field("Size", &Test_Sink::Size)
+        .field("Offset", &Test_Sink::Offset)
+        .field("State", &Test_Sink::State)
+        .field("Counts", &Test_Sink::Counts)
+        .field("Speeds", &Test_Sink::Speeds)
+        .field("Flags", &Test_Sink::Flags)
+        .field("Labels", &Test_Sink::Labels)
+        .field("Sizes", &Test_Sink::Sizes)
+        .field("Points", &Test_Sink::Points)
+        .field("Moods", &Test_Sink::Moods)
+        .field("Target", &Test_Sink::Target)
+        .field("Probe", &Test_Sink::Probe)
+        .field("Targets", &Test_Sink::Targets)
+        .field("Probes", &Test_Sink::Probes)
+        .field("Prefab", &Test_Sink::Prefab)
+        .field("On_Click", &Test_Sink::On_Click);
+}
+
+const bl::type_registry& registry() {
+    static bl::type_registry reg;
+    static const bool filled = (add_test_types(reg), true);
+    (void)filled;
+    return reg;
+}
+
+const std::string fixtures = std::string(BRIGHTLANE_FIXTURES) + "/scene_data";
+const std::string bad_dir = fixtures + "/bad";
+const std::string good_dir = fixtures + "/good";
+
+// ---------------------------------------------------------------- refusals
+
+struct bad_case {
+    const char* name;
+    const char* line; // after "FILE: "
+};
+
+const bad_case bad_cases[] = {
+    {"syntax_error", "/: -: invalid JSON at byte 88 (line 4, column 3)"},
+    {"unknown_type", "/Level/Box: components[1].type: unknown component type \"Test_Crate\""},
+    {"unknown_field", "/Level/Box: Test_Sink.Speeed: unknown field"},
+    {"wrong_value_type", "/Level/Box: Test_Sink.Label: expected a string, got 3"},
+    {"float_for_int", "/Level/Box: Test_Sink.Count: expected a 32-bit integer, got 2.5"},
+    {"int_out_of_range", "/Level/Box: Test_Sink.Counts[2]: expected a 32-bit integer, got 2147483648"},
+    {"unknown_enum", "/Level/Box: Test_Sink.State: unknown Mood \"Furious\" (one of: Calm, Angry, Sleepy)"},
+    {"bad_path", "/Level/Box: Test_Sink.Target: path \"/Level/Bx\" resolves to nothing"},
+    {"missing_component",
+     "/Level/Box: Test_Sink.Probes[1]: path \"/Level\" resolves to an object without a Test_Probe component"},
+    {"unknown_template", "/Level/Box: Test_Sink.Prefab: unknown template \"Revive_Playr\""},
+    {"unknown_operation", "/Level/Box: Test_Sink.On_Click[1].operation: Test_Base has no operation \"Explode\""},
+    {"unknown_top_level_key", "/: lights: unknown key"},
+    {"template_path_outside",
+     "/Player/Body (template Revive_Player): Test_Sink.Target: path \"/Probe\" resolves to nothing"},
+    {"missing_name", "/Probe: children[1].name: required"},
+    {"abstract_type", "/Probe: components[1].type: Test_Abstract is abstract and cannot be placed on an object"},
+};
+
+void PrintTo(const bad_case& c, std::ostream* os) { *os << c.name; }
+
+class Refused : public ::testing::TestWithParam<bad_case> {
+protected:
+    void SetUp() override { Test_Probe::awakened = 0; }
+    std::string path() const { return bad_dir + "/" + GetParam().name + ".json"; }
+    std::string expected() const { return path() + ": " + GetParam().line; }
+};
+
+TEST_P(Refused, WithItsOneErrorLine) {
+    std::string error;
+    EXPECT_EQ(bl::load_scene_file(registry(), path(), error), nullptr);
+    EXPECT_EQ(error, expected());
+    EXPECT_EQ(Test_Probe::alive, 0);
+}
+
+TEST_P(Refused, ByTheWorldWithNothingCreated) {
+    bl::world w;
+    bl::scene_file_source source(registry(), bad_dir);
+    w.set_scene_source(&source);
+    w.load_main_scene(std::make_unique<bl::scene>("main"));
+    bl::capture_log_sink log;
+    bl::scoped_log_sink scope(log);
+
+    auto op = w.load_scene_additive(GetParam().name);
+    ASSERT_NE(op, nullptr);
+    w.frame(1.0f / 60);
+    w.frame(1.0f / 60);
+    EXPECT_TRUE(op->done);
+    EXPECT_TRUE(op->failed);
+    EXPECT_EQ(w.scene_count(), 1);
+    EXPECT_EQ(Test_Probe::awakened, 0);
+    EXPECT_EQ(Test_Probe::alive, 0);
+    EXPECT_EQ(log.lines, std::vector<std::string>{expected()});
+}
+
+INSTANTIATE_TEST_SUITE_P(SceneData, Refused, ::testing::ValuesIn(bad_cases),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST(SceneData, EveryBadFixtureIsInTheTable) {
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(bad_dir)) {
+        const std::string stem = entry.path().stem().string();
+        ++files;
+        EXPECT_TRUE(std::any_of(std::begin(bad_cases), std::end(bad_cases), [&](const bad_case& c) { return stem == c.name; }))
+            << stem;
+    }
+    EXPECT_EQ(files, std::size(bad_cases));
+}
+
+TEST(SceneData, MissingFileAndUnsafeNamesAreRefused) {
+    bl::scene_file_source source(registry(), bad_dir);
+    std::string error;
+    EXPECT_EQ(source.build_scene("level_99", error), nullptr);
+    EXPECT_EQ(error, bad_dir + "/level_99.json: /: -: cannot open the file");
+    // The source builds a path from the name, so it refuses non-identifiers itself.
+    EXPECT_EQ(source.build_scene("../good/plain", error), nullptr);
+    EXPECT_EQ(error, "Cannot load scene \"../good/plain\": scene names are letters, digits and '_' only");
+}
+
+TEST(SceneData, ANameRegisteredTwiceKeepsTheLaterTypeAndSaysSo) {
+    bl::capture_log_sink log;
+    bl::scoped_log_sink scope(log);
+    bl::type_registry r;
+    r.add<Test_Base>("Part").field("Base_Value", &Test_Base::Base_Value);
+    r.add<Test_Probe>("Part");
+    EXPECT_EQ(log.lines.size(), 1u);
+    const bl::component_type* part = r.find_type("Part");
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(r.find_type(typeid(Test_Base)), nullptr);
+    EXPECT_EQ(r.find_type(typeid(Test_Probe)), part);
+    EXPECT_EQ(part->find_field("Base_Value"), nullptr);
+}
+
+// ---------------------------------------------------------------- good files
+
+class SceneFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Test_Probe::awakened = 0;
+        std::string error;
+        s = bl::load_scene_file(registry(), good_dir + "/all_fields.json", error);
+        ASSERT_NE(s, nullptr) << error;
+        box = s->find_path("/Level/Box")->get_component<Test_Sink>();
+        probe_object = s->find_path("/Level/Holder/Probe");
+        ASSERT_NE(box, nullptr);
+        ASSERT_NE(probe_object, nullptr);
+    }
+    std::unique_ptr<bl::scene> s;
+    Test_Sink* box = nullptr;
+    game_object* probe_object = nullptr;
+};
+
+TEST_F(SceneFile, EveryFieldKindRoundTrips) {
+    EXPECT_EQ(box->Count, -2147483647 - 1);
+    EXPECT_EQ(box->Speed, 3.0f); // an integer is a fine float
+    EXPECT_FALSE(box->Enabled);
+    EXPECT_EQ(box->Label, "crate");
+    EXPECT_EQ(box->Size, (bl::vec2{0.5f, 4}));
+    EXPECT_EQ(box->Offset, (bl::vec3{1.5f, -2, 0.25f}));
+    EXPECT_EQ(box->State, Mood::Angry);
+    EXPECT_EQ(box->Counts, (std::vector<std::int32_t>{1, 2147483647}));
+    EXPECT_EQ(box->Speeds, (std::vector<float>{0.5f, 2}));
+    EXPECT_EQ(box->Flags, (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(box->Labels, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(box->Sizes, (std::vector<bl::vec2>{{1, 2}}));
+    EXPECT_EQ(box->Points, (std::vector<bl::vec3>{{0, 0, 1}, {0, 0, 2}}));
+    EXPECT_EQ(box->Moods, (std::vector<Mood>{Mood::Sleepy, Mood::Calm}));
+}
+
+TEST_F(SceneFile, FieldsNotGivenKeepTheirConstructorValues) {
+    const auto* d = s->find_path("/Level/Defaults")->get_component<Test_Sink>();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->Count, 7);
+    EXPECT_EQ(d->Label, "unset");
+    EXPECT_EQ(d->Offset, (bl::vec3{9, 9, 9}));
+    EXPECT_EQ(d->State, Mood::Sleepy);
+    EXPECT_EQ(d->Counts, std::vector<std::int32_t>{42});
+    EXPECT_EQ(d->Target, nullptr);
+}
+
+TEST_F(SceneFile, ObjectsKeepNameTagActiveTransformAndOrder) {
+    EXPECT_EQ(s->name(), "all_fields");
+    ASSERT_EQ(s->root_count(), 2);
+    const game_object* level = s->root(0);
+    EXPECT_EQ(level->tag, "Level_Root");
+    EXPECT_EQ(level->local_position(), (bl::vec3{1, 2, 3}));
+    EXPECT_EQ(level->local_euler(), (bl::vec3{0, 90, 0}));
+    EXPECT_EQ(level->local_scale(), (bl::vec3{2, 2, 2}));
+    ASSERT_EQ(level->child_count(), 3);
+    EXPECT_EQ(level->child(0)->name, "Box");
+    EXPECT_EQ(level->child(2)->name, "Holder");
+    EXPECT_TRUE(level->active_self());
+    EXPECT_FALSE(probe_object->active_self());
+    EXPECT_EQ(s->find_path("/Level/Box")->local_scale(), (bl::vec3{1, 1, 1}));
+}
+
+TEST_F(SceneFile, ReferencesResolveToObjectsAndTheirComponents) {
+    auto* probe = probe_object->get_component<Test_Probe>();
+    EXPECT_EQ(box->Target, probe_object);
+    EXPECT_EQ(box->Probe, probe);
+    EXPECT_EQ(probe->Value, 5);
+    EXPECT_EQ(box->Targets, (std::vector<game_object*>{s->root(0), s->find_path("/Level/Holder")}));
+    EXPECT_EQ(box->Probes, (std::vector<Test_Probe*>{probe, probe}));
+}
+
+TEST_F(SceneFile, EventListsInvokeRegisteredOperations) {
+    auto* base = s->find_path("/Buttons/Base")->get_component<Test_Base>();
+    auto* derived = s->find_path("/Buttons/Derived")->get_component<Test_Derived>();
+    ASSERT_EQ(box->On_Click.size(), 3u);
+    // Equal to the callback code would bind, so listener lists can remove it.
+    EXPECT_EQ(box->On_Click[0], bl::callback::bind<&Test_Base::Hit>(base));
+    for (const bl::callback& cb : box->On_Click) cb();
+    EXPECT_EQ(base->hits, 1);
+    EXPECT_EQ(derived->hits, 1); // an operation inherited from the base type
+    EXPECT_EQ(derived->shouts, 1);
+}
+
+TEST_F(SceneFile, DerivedTypesInheritTheirBaseFields) {
+    auto* base = s->find_path("/Buttons/Base")->get_component<Test_Base>();
+    auto* derived = s->find_path("/Buttons/Derived")->get_component<Test_Derived>();
+    EXPECT_EQ(base->Base_Value, 1);
+    EXPECT_EQ(derived->Base_Value, 2);
+    EXPECT_EQ(derived->Extra, "more");
+}
+
+TEST_F(SceneFile, TemplatesBuildFreshCopiesWiredInsideThemselves) {
+    ASSERT_NE(box->Prefab, nullptr);
+    auto a = box->Prefab->build();
+    auto b = box->Prefab->build();
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(a.get(), b.get());
+    EXPECT_EQ(a->name, "Player");
+    EXPECT_EQ(a->tag, "Player");
+    for (const auto& copy : {a.get(), b.get()}) {
+        game_object* body = copy->find_child("Body");
+        game_object* hat = body->find_child("Hat");
+        const auto* sink = body->get_component<Test_Sink>();
+        EXPECT_EQ(sink->Target, hat);
+        EXPECT_EQ(sink->Probe, hat->get_component<Test_Probe>());
+        ASSERT_EQ(sink->On_Click.size(), 1u);
+        sink->On_Click[0]();
+        EXPECT_EQ(copy->get_component<Test_Base>()->hits, 1);
+        // Template fields inside templates name templates of the same file.
+        ASSERT_NE(sink->Prefab, nullptr);
+        EXPECT_EQ(sink->Prefab->build()->get_component<Test_Sink>()->Prefab, box->Prefab);
+    }
+    EXPECT_EQ(Test_Probe::awakened, 0); // copies are detached until instantiated
+}
+
+TEST(SceneData, WorldLoadsAFileAndInstantiatesItsTemplate) {
+    Test_Probe::awakened = 0;
+    bl::world w;
+    bl::scene_file_source source(registry(), good_dir);
+    w.set_scene_source(&source);
+    w.load_main_scene(std::make_unique<bl::scene>("main"));
+    auto op = w.load_scene_additive("all_fields");
+    w.frame(1.0f / 60);
+    w.frame(1.0f / 60);
+    ASSERT_TRUE(op->done);
+    ASSERT_FALSE(op->failed);
+    ASSERT_EQ(w.scene_count(), 2);
+    bl::scene& level = *w.scene_at(1);
+    EXPECT_EQ(Test_Probe::awakened, 0); // its only probe starts inactive
+
+    auto* box = level.find_path("/Level/Box")->get_component<Test_Sink>();
+    game_object* player = w.instantiate(*box->Prefab, *level.root(1), {0, 0, 5});
+    EXPECT_EQ(Test_Probe::awakened, 1);
+    EXPECT_EQ(player->parent(), level.root(1));
+    EXPECT_EQ(player->world_position(), (bl::vec3{0, 0, 5}));
+}
+
+// ---------------------------------------------------------------- brightlane-check
+
+struct run_result {
+    int status = -1;
+    std::vector<std::string> lines; // stderr
+};
+
+run_result run_check(const std::string& args) {
+    const std::string command =
+        "\"" + std::string(BRIGHTLANE_BINARY_DIR) + "/brightlane-check\" " + args + " 2>&1 >/dev/null";
+    run_result r;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return r;
+    std::string line;
+    for (int c; (c = std::fgetc(pipe)) != EOF;) {
+        if (c != '\n') {
+            line += static_cast<char>(c);
+            continue;
+        }
+        r.lines.push_back(line);
+        line.clear();
+    }
+    const int status = pclose(pipe);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+TEST(SceneCheckTool, RefusesEachBadFileWithOneLine) {
+    const run_result r = run_check("\"" + bad_dir + "\"");
+    EXPECT_EQ(r.status, 1);
+    ASSERT_EQ(r.lines.size(), std::size(bad_cases));
+    for (size_t i = 0; i < r.lines.size(); ++i) {
+        // Sorted by file name, each line starts with its file.
+        const std::string file = r.lines[i].substr(0, r.lines[i].find(".json: ") + 5);
+        EXPECT_EQ(file.rfind(bad_dir + "/", 0), 0u) << r.lines[i];
+        EXPECT_TRUE(std::filesystem::is_regular_file(file)) << r.lines[i];
+        if (i > 0) {
+            EXPECT_LT(r.lines[i - 1], r.lines[i]);
+        }
+    }
+}
+
+TEST(SceneCheckTool, PassesAGoodFile) {
+    const run_result r = run_check("\"" + good_dir + "/plain.json\"");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.lines.empty());
+}
+
+TEST(SceneCheckTool, RejectsUnknownOptionsWithUsage) {
+    const run_result r = run_check("--frobnicate");
+    EXPECT_EQ(r.status, 2);
+    ASSERT_FALSE(r.lines.empty());
+    EXPECT_EQ(r.lines.back().rfind("usage: brightlane-check", 0), 0u);
+}
+
+} // namespace
