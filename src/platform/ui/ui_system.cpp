@@ -1,0 +1,151 @@
+#include "platform/ui/ui_system.h"
+
+#include <initializer_list>
+
+#include "platform/ui/ui_canvas.h"
+#include "platform/ui/ui_pointer_handler.h"
+#include "platform/ui/ui_scroll_list.h"
+
+namespace bl {
+
+namespace {
+
+template <class F> void walk_active(game_object& o, bool under_canvas, F& f) {
+    if (!o.active_in_hierarchy()) return;
+    under_canvas = under_canvas || o.get_component<ui_canvas>() != nullptr;
+    if (under_canvas) f(o);
+    for (int i = 0; i < o.child_count(); ++i) walk_active(*o.child(i), under_canvas, f);
+}
+
+bool subtree_holds(const game_object& o, const game_object* target) {
+    if (&o == target) return true;
+    for (int i = 0; i < o.child_count(); ++i)
+        if (subtree_holds(*o.child(i), target)) return true;
+    return false;
+}
+
+// Compares addresses only, so it is safe to ask about an object that may have been freed.
+bool world_holds(const world& w, const game_object* target) {
+    for (int s = 0; s < w.scene_count(); ++s)
+        for (int r = 0; r < w.scene_at(s)->root_count(); ++r)
+            if (subtree_holds(*w.scene_at(s)->root(r), target)) return true;
+    return false;
+}
+
+ui_pointer_handler* handler_of(component* c, bool for_drags) {
+    if (!c->is_enabled()) return nullptr;
+    auto* h = dynamic_cast<ui_pointer_handler*>(c);
+    return h && (!for_drags || h->receives_drags()) ? h : nullptr;
+}
+
+// The element itself or its nearest ancestor with a handler (one that takes drags, when
+// asked for drags).
+game_object* handler_object(game_object* element, bool for_drags) {
+    for (game_object* at = element; at; at = at->parent())
+        for (int i = 0; i < at->component_count(); ++i)
+            if (handler_of(at->component_at(i), for_drags)) return at;
+    return nullptr;
+}
+
+// Calls f with each enabled handler on `target`; stops if a handler takes the object away.
+template <class F> void send(game_object* target, bool for_drags, F f) {
+    if (!target) return;
+    for (int i = 0; i < target->component_count(); ++i) {
+        if (target->destroying() || !target->active_in_hierarchy()) return;
+        if (ui_pointer_handler* h = handler_of(target->component_at(i), for_drags)) f(*h);
+    }
+}
+
+} // namespace
+
+template <class F> void ui_system::for_each_ui_object(F f) const {
+    for (int s = 0; s < world_.scene_count(); ++s) {
+        const scene& sc = *world_.scene_at(s);
+        for (int r = 0; r < sc.root_count(); ++r) walk_active(*sc.root(r), false, f);
+    }
+}
+
+game_object* ui_system::element_at(vec2 pos) const {
+    game_object* top = nullptr;
+    for_each_ui_object([&](game_object& o) {
+        for (int i = 0; i < o.component_count(); ++i)
+            if (const auto* g = dynamic_cast<const ui_graphic*>(o.component_at(i)); g && g->hit_by(pos)) top = &o;
+    });
+    return top;
+}
+
+void ui_system::draw_list(std::vector<const ui_graphic*>& out) const {
+    for_each_ui_object([&](game_object& o) {
+        for (int i = 0; i < o.component_count(); ++i)
+            if (const auto* g = dynamic_cast<const ui_graphic*>(o.component_at(i)); g && g->is_enabled()) out.push_back(g);
+    });
+}
+
+void ui_system::input_step() {
+    forget_lost_targets();
+    layout_scroll_lists();
+    // Reports queued by a handler wait for the next frame.
+    std::vector<report> reports;
+    reports.swap(queue_);
+    for (const report& r : reports) {
+        switch (r.what) {
+        case report::kind::press: deliver_press(r.pos); break;
+        case report::kind::move: deliver_move(r.pos); break;
+        case report::kind::release: deliver_release(r.pos, true); break;
+        }
+    }
+}
+
+void ui_system::late_step(float delta) {
+    for_each_ui_object([&](game_object& o) {
+        for (int i = 0; i < o.component_count(); ++i)
+            if (auto* g = dynamic_cast<ui_graphic*>(o.component_at(i))) g->advance_fade(delta);
+    });
+    layout_scroll_lists();
+    // Objects destroyed during the frame are freed after this step; let go of them first.
+    forget_lost_targets();
+}
+
+void ui_system::deliver_press(vec2 pos) {
+    // One pointer: a press while held ends the held gesture first, without a click.
+    if (held_) deliver_release(last_pos_, false);
+    held_ = true;
+    last_pos_ = pos;
+    game_object* hit = element_at(pos);
+    pressed_ = handler_object(hit, false);
+    dragged_ = handler_object(hit, true);
+    send(pressed_, false, [&](ui_pointer_handler& h) { h.on_pointer_press(pos); });
+}
+
+void ui_system::deliver_move(vec2 pos) {
+    if (!held_) return;
+    const vec2 delta = pos - last_pos_;
+    if (delta == vec2{}) return;
+    last_pos_ = pos;
+    send(dragged_, true, [&](ui_pointer_handler& h) { h.on_pointer_drag(delta); });
+}
+
+void ui_system::deliver_release(vec2 pos, bool may_click) {
+    if (!held_) return;
+    game_object* target = pressed_;
+    // Judged from where the pointer is, before any release handler moves things around.
+    const bool click = may_click && target && handler_object(element_at(pos), false) == target;
+    held_ = false;
+    last_pos_ = pos;
+    pressed_ = dragged_ = nullptr;
+    send(target, false, [&](ui_pointer_handler& h) { h.on_pointer_release(pos); });
+    if (click) send(target, false, [](ui_pointer_handler& h) { h.on_pointer_click(); });
+}
+
+void ui_system::forget_lost_targets() {
+    for (game_object** t : {&pressed_, &dragged_})
+        if (*t && (!world_holds(world_, *t) || (*t)->destroying())) *t = nullptr;
+}
+
+void ui_system::layout_scroll_lists() const {
+    for_each_ui_object([](game_object& o) {
+        if (auto* list = o.get_component<ui_scroll_list>(); list && list->is_enabled()) list->layout();
+    });
+}
+
+} // namespace bl

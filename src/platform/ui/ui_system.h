@@ -1,0 +1,62 @@
+#pragma once
+// Pointer routing and the per-frame upkeep of the UI trees of a world.
+//
+// The host queues pointer reports in reference pixels (press, move, release); the world's
+// input step delivers them, in order, as the contract in ui_pointer_handler.h describes.
+// There is no drag threshold: every move while held is a drag of the movement since the
+// previous report (a move to the same place is not a movement and is dropped). One pointer
+// is tracked; a press while one is held first releases the held one where it last was.
+//
+// The late step advances cross-fades and lays out scroll lists before the frame is drawn.
+//
+//   auto& ui = world.add_system<bl::ui_system>(world);
+//   ui.press({540, 960}); ui.move({560, 960}); ui.release({560, 960});
+#include <vector>
+
+#include "platform/runtime/world.h"
+#include "platform/ui/ui_graphic.h"
+
+namespace bl {
+
+class ui_system : public world_system {
+public:
+    explicit ui_system(world& w) : world_(w) {}
+
+    // Pointer reports from the host, delivered at the next input step.
+    void press(vec2 pos) { queue_.push_back({report::kind::press, pos}); }
+    void move(vec2 pos) { queue_.push_back({report::kind::move, pos}); }
+    void release(vec2 pos) { queue_.push_back({report::kind::release, pos}); }
+    bool pointer_held() const { return held_; }
+
+    // The topmost element the pointer at `pos` would hit now; nullptr over nothing.
+    game_object* element_at(vec2 pos) const;
+    // Every active graphic under a canvas, in draw order (later on top).
+    void draw_list(std::vector<const ui_graphic*>& out) const;
+
+    void input_step() override;
+    void late_step(float delta) override;
+
+private:
+    struct report {
+        enum class kind { press, move, release } what;
+        vec2 pos;
+    };
+
+    template <class F> void for_each_ui_object(F f) const;
+    void deliver_press(vec2 pos);
+    void deliver_move(vec2 pos);
+    void deliver_release(vec2 pos, bool may_click);
+    void forget_lost_targets();
+    void layout_scroll_lists() const;
+
+    world& world_;
+    std::vector<report> queue_;
+    bool held_ = false;
+    vec2 last_pos_;
+    // The object whose handlers took the press, and the one drags go to (the same, or an
+    // ancestor when the first leaves drags alone); null when nothing takes them.
+    game_object* pressed_ = nullptr;
+    game_object* dragged_ = nullptr;
+};
+
+} // namespace bl

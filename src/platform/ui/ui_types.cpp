@@ -1,0 +1,68 @@
+#include "platform/ui/ui_types.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/ui/ui_button.h"
+#include "platform/ui/ui_canvas.h"
+#include "platform/ui/ui_group.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_rect.h"
+#include "platform/ui/ui_scroll_list.h"
+#include "platform/ui/ui_text.h"
+
+namespace bl {
+
+bool read_field(const scene_json& j, color& out, read_context& ctx) {
+    if (!j.is_array() || (j.size() != 3 && j.size() != 4))
+        return ctx.fail("expected a colour [r, g, b] or [r, g, b, a], got " + j.dump());
+    float c[4] = {1, 1, 1, 1};
+    for (size_t i = 0; i < j.size(); ++i) {
+        if (!j[i].is_number()) return ctx.fail("colour channels are numbers, got " + j.dump());
+        c[i] = j[i].get<float>();
+        if (!(c[i] >= 0 && c[i] <= 1)) return ctx.fail("colour channels are between 0 and 1, got " + j.dump());
+    }
+    out = {c[0], c[1], c[2], c[3]};
+    return true;
+}
+
+namespace {
+
+// The fields images and texts share.
+template <class T> type_builder<T>& graphic_fields(type_builder<T>&& b) {
+    return b.field("color", &ui_graphic::color).field("raycast_target", &ui_graphic::raycast_target);
+}
+
+} // namespace
+
+void register_ui_types(type_registry& reg) {
+    reg.add_enum<text_alignment>("text_alignment", {{"left", text_alignment::left},
+                                                    {"center", text_alignment::center},
+                                                    {"right", text_alignment::right}});
+
+    reg.add<ui_canvas>("ui_canvas");
+    reg.add<ui_rect>("ui_rect")
+        .field("anchor_min", &ui_rect::anchor_min)
+        .field("anchor_max", &ui_rect::anchor_max)
+        .field("offset_min", &ui_rect::offset_min)
+        .field("offset_max", &ui_rect::offset_max);
+    graphic_fields(reg.add<ui_image>("ui_image"))
+        .field("sprite", &ui_image::sprite)
+        .field("fill_amount", &ui_image::fill_amount);
+    graphic_fields(reg.add<ui_text>("ui_text"))
+        .field("text", &ui_text::text)
+        .field("font_size", &ui_text::font_size)
+        .field("alignment", &ui_text::alignment);
+    reg.add<ui_group>("ui_group")
+        .field("alpha", &ui_group::alpha)
+        .field("interactable", &ui_group::interactable)
+        .field("blocks_raycasts", &ui_group::blocks_raycasts);
+    reg.add<ui_button>("ui_button")
+        .field("On_Click", &ui_button::On_Click)
+        .field("interactable", &ui_button::interactable);
+    reg.add<ui_scroll_list>("ui_scroll_list")
+        .field("content", &ui_scroll_list::content)
+        .field("spacing", &ui_scroll_list::spacing)
+        .operation<&ui_scroll_list::scroll_to_start>("scroll_to_start");
+}
+
+} // namespace bl
