@@ -1,0 +1,91 @@
+#pragma once
+// The physics of a world: the enabled colliders and rigid bodies, and each physics step:
+//   1. every rigid body moves its object by velocity * step length;
+//   2. every collider is placed in the world; the sort-and-sweep broad phase along z
+//      offers the pairs near each other, the exact shape test keeps those that overlap;
+//   3. each pair that starts to overlap and has a trigger among its two colliders is
+//      reported: on_trigger_enter(other) on the components of each collider's object and,
+//      when the collider belongs to a rigid body on an ancestor, of that body's object.
+// A pair reports again only after it has separated. A collider that joins while already
+// overlapping something reports that pair at the next step.
+//
+// The host adds it to the world before loading scenes: w.add_system<bl::physics_world>().
+//
+// Reports go out in registration order of the pairs' colliders (the older collider's side
+// first), so a run repeats exactly. Handlers may deactivate or destroy anything: a pair
+// whose collider has left before its report begins is dropped, and a component whose
+// object has become inactive hears nothing.
+#include <cstdint>
+#include <vector>
+
+#include "platform/physics/sort_and_sweep.h"
+#include "platform/physics/world_shape.h"
+#include "platform/runtime/world.h"
+
+namespace bl {
+
+class collider;
+class rigid_body;
+
+class physics_world final : public world_system {
+public:
+    void physics_step(float fixed_delta) override;
+
+    int collider_count() const { return static_cast<int>(proxies_.size() - free_.size() - retired_.size()); }
+
+private:
+    friend class collider;
+    friend class rigid_body;
+
+    // A collider currently overlapping another one of its proxy's; `step` is the last
+    // physics step that saw the overlap.
+    struct contact {
+        std::uint32_t other;
+        std::uint64_t step;
+    };
+    struct proxy {
+        collider* owner = nullptr; // nullptr while the slot is free
+        rigid_body* body = nullptr;
+        world_shape shape;
+        bool moved = false;
+        bool joined = false;
+        std::vector<contact> contacts;
+    };
+    struct report {
+        collider* a;
+        std::uint64_t serial_a;
+        collider* b;
+        std::uint64_t serial_b;
+    };
+
+    // The physics of the component's world. Without one (the host adds it before loading
+    // any scene) the component stays out of the physics and one error line says so.
+    static physics_world* serving(const component& c);
+
+    void add(collider& c);
+    void remove(collider& c);
+    void add(rigid_body& b);
+    void remove(rigid_body& b);
+
+    void move_bodies(float fixed_delta);
+    void place_colliders();
+    void find_contacts();
+    void consider(std::uint32_t a, std::uint32_t b);
+    bool touch(std::uint32_t a, std::uint32_t b); // true when the pair is new
+    void forget_separated();
+    void unlink(std::uint32_t a, std::uint32_t b);
+    void send_reports();
+
+    std::vector<proxy> proxies_;
+    std::vector<std::uint32_t> free_;     // slots ready for reuse
+    std::vector<std::uint32_t> retired_;  // freed, but the broad phase still lists them
+    std::vector<std::uint32_t> moved_;    // slots whose shape changed this step
+    std::vector<rigid_body*> bodies_;
+    sort_and_sweep broad_;
+    std::vector<report> reports_;
+    std::uint64_t next_serial_ = 1;
+    std::uint64_t step_ = 0;
+    bool bodies_changed_ = false;
+};
+
+} // namespace bl
