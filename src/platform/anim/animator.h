@@ -1,0 +1,67 @@
+#pragma once
+// Animation controllers: a component with authored states, played by name, and bool
+// parameters that can move it from one state to another. The renderer draws each state as a
+// procedural motion of the object's boxes; it reads current_state() and state_time().
+//
+//   scene file:  { "type": "animator", "states": ["Warning_Off", "Warning_On"],
+//                  "bools": ["_isWarning"],
+//                  "transitions": [ {"from": "Warning_Off", "when": "_isWarning", "is": true, "to": "Warning_On"},
+//                                   {"from": "Warning_On", "when": "_isWarning", "is": false, "to": "Warning_Off"} ] }
+//   code:        animator->play("Jump");  animator->set_bool("_isWarning", true);
+//
+// The first state is the one it starts in. play() restarts a state even when it is the
+// current one. Time in a state is game time and advances in the frame's late step while the
+// animator's object is active; each late step first takes at most one transition whose bool
+// condition holds, then adds the frame's time. A name that is not authored (a state, a
+// bool) is refused with one log line naming the object and the name, and changes nothing.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/anim/component_system.h"
+#include "platform/runtime/component.h"
+
+namespace bl {
+
+// Moves the animator from state `from` to state `to` once bool parameter `when` equals `is`.
+struct anim_transition {
+    std::string from;
+    std::string when;
+    bool is = true;
+    std::string to;
+};
+
+class animator : public component {
+public:
+    std::vector<std::string> states;
+    std::vector<std::string> bools; // parameters, false at creation
+    std::vector<anim_transition> transitions;
+
+    void play(std::string_view state);
+    void set_bool(std::string_view name, bool value);
+    bool get_bool(std::string_view name) const;
+    // The empty name when no state is authored.
+    const std::string& current_state() const;
+    // Seconds of game time since the current state was entered.
+    float state_time() const { return static_cast<float>(state_time_); }
+
+    // Called by the animator_system in the late step.
+    void advance(float delta);
+
+protected:
+    void awake() override;
+    void on_destroy() override;
+
+private:
+    int state_index(std::string_view name) const;
+    bool has_bool(std::string_view name) const;
+    void enter(int state);
+
+    int current_ = 0;
+    double state_time_ = 0;
+    std::vector<std::string> true_bools_;
+};
+
+using animator_system = component_system<animator>;
+
+} // namespace bl
