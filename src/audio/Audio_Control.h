@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/runtime/runtime.h"
+#include "platform/services/haptics.h"
 
 namespace bl {
 class audio_source_component;
@@ -50,6 +51,10 @@ public:
 
     bl::audio_source_component* Get_Sound(const std::string& name) const;
 
+    // Steps the repeating haptic routines have taken, all routines together (each step
+    // calls Play_Haptic_Medium); read by tests and debugging, as those steps are not felt.
+    int Haptic_Continuous_Pulses() const { return Haptic_Pulses; }
+
 protected:
     void awake() override;
 
@@ -57,4 +62,13 @@ private:
     void Add_To_Layer(bl::audio_source_component* source, e_Audio_Layers layer);
     void Remove_From_Layer(bl::audio_source_component* source);
     void Set_Audio_Layer_State(e_Audio_Layers layer, bool muted);
+
+    // The steps both Play variants share: the layer's mute before the start, the start and
+    // the layer list after it.
+    void Mute_As_Layer(bl::audio_source_component& source, e_Audio_Layers layer);
+    void Start_In_Layer(bl::audio_source_component& source, e_Audio_Layers layer);
+    // One haptic pattern with the game's options, while Haptics_On is set.
+    void Request_Haptic(bl::haptic_pattern pattern);
+
+    int Haptic_Pulses = 0;
 };

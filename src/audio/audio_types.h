@@ -1,0 +1,5 @@
+#pragma once
+// Scene-file registration of the audio control and the playback sources beneath it.
+#include "platform/scene_data/type_registry.h"
+
+void register_audio_types(bl::type_registry& reg);
