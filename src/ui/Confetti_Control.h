@@ -1,0 +1,16 @@
+#pragma once
+// The confetti burst of a won level.
+#include "platform/anim/particle_effect.h"
+#include "platform/runtime/runtime.h"
+
+class Confetti_Control : public bl::component {
+public:
+    bl::particle_effect* Confetti_Particles = nullptr;
+
+    // Clears what is left of the last burst and plays it again from the start.
+    void Play_Confetti() {
+        if (!Confetti_Particles) return;
+        Confetti_Particles->clear();
+        Confetti_Particles->play();
+    }
+};

@@ -1,0 +1,21 @@
+#pragma once
+// The offer shown when a coin purchase falls short: watch a rewarded video for the item's
+// price in coins, then the purchase is tried again through the stored callback.
+#include <cstdint>
+
+#include "platform/runtime/runtime.h"
+
+class Not_Enough_Coins_Popup : public bl::component {
+public:
+    void Show_Offer(std::int32_t amount, bl::callback callback);
+    void Show_Offer(std::int32_t amount);
+    void Hide_Offer() { object().set_active(false); }
+    void Watch_Ad_Clicked();
+    void Give_Coins();
+
+    std::int32_t Get_Offer_Amount() const { return Offer_Amount; }
+
+private:
+    std::int32_t Offer_Amount = 500;
+    bl::callback Ad_Watch_Callback;
+};
