@@ -1,0 +1,20 @@
+#pragma once
+// The home screen. It requests play by itself one second after it is shown; a play button
+// in the scene data may request it earlier. One showing requests play once: the automatic
+// press after a tap on the button is ignored.
+#include "platform/runtime/runtime.h"
+
+class Home_Screen : public bl::component {
+public:
+    // Stores the callback, shows the screen and schedules the automatic press.
+    void Show(bl::callback play_callback);
+    void Hide();
+    // Schedules Play_Button_Clicked 1 s of game time from now, on the main control.
+    void AutoPlayClicked();
+    // Runs the play callback, once per showing.
+    void Play_Button_Clicked();
+
+private:
+    bl::callback Play_Callback;
+    bool Play_Requested = false;
+};
