@@ -1,7 +1,9 @@
 #include "frame/game_types.h"
 
 #include "audio/audio_types.h"
+#include "frame/frame_types.h"
 #include "input/input_types.h"
+#include "level/level_types.h"
 #include "platform/anim/anim_types.h"
 #include "platform/physics/physics_types.h"
 #include "platform/ui/ui_types.h"
@@ -16,4 +18,6 @@ void register_game_types(bl::type_registry& registry) {
     register_input_types(registry);
     register_audio_types(registry);
     register_services_types(registry);
+    register_frame_types(registry);
+    register_level_types(registry);
 }
