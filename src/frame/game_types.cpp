@@ -6,8 +6,10 @@
 #include "level/level_types.h"
 #include "platform/anim/anim_types.h"
 #include "platform/physics/physics_types.h"
+#include "platform/render_data/render_data_types.h"
 #include "platform/ui/ui_types.h"
 #include "services/services_types.h"
+#include "ui/ui_game_types.h"
 
 void register_game_types(bl::type_registry& registry) {
     // Each game folder adds the call to its own registration function here, so the game and
@@ -15,9 +17,11 @@ void register_game_types(bl::type_registry& registry) {
     bl::register_ui_types(registry);
     bl::register_physics_types(registry);
     bl::register_anim_types(registry);
+    bl::register_render_data_types(registry);
     register_input_types(registry);
     register_audio_types(registry);
     register_services_types(registry);
     register_frame_types(registry);
     register_level_types(registry);
+    register_ui_game_types(registry);
 }

@@ -1,0 +1,24 @@
+#include "platform/render_data/camera.h"
+
+#include <vector>
+
+#include "platform/runtime/world.h"
+
+namespace bl {
+
+const camera* camera::current(const world& w) {
+    const camera* best = nullptr;
+    std::vector<camera*> found;
+    for (int s = 0; s < w.scene_count(); ++s) {
+        const scene& sc = *w.scene_at(s);
+        for (int r = 0; r < sc.root_count(); ++r) {
+            found.clear();
+            sc.root(r)->get_components_in_children(found);
+            for (const camera* c : found)
+                if (c->is_enabled() && (!best || c->depth > best->depth)) best = c;
+        }
+    }
+    return best;
+}
+
+} // namespace bl

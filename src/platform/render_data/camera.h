@@ -1,0 +1,30 @@
+#pragma once
+// A camera: where the 3-D view is seen from. It looks along its object's local +z axis
+// with +y up, through a perspective of `field_of_view` degrees vertically.
+//
+// Several cameras may exist (a rig holds a main and a final camera); the view is drawn from
+// the enabled camera with the highest `depth`, the first in hierarchy order among equals. A
+// camera whose object is hidden is not enabled, so activating the final camera's object is
+// what switches the view to it.
+//
+//   scene file: { "type": "camera", "field_of_view": 55, "depth": 1, "background": [0.6, 0.8, 1] }
+#include "platform/runtime/component.h"
+#include "platform/ui/color.h"
+
+namespace bl {
+
+class world;
+
+class camera : public component {
+public:
+    float field_of_view = 60; // vertical, degrees
+    float near_clip = 0.1f;
+    float far_clip = 300;
+    float depth = 0;
+    bl::color background{0.56f, 0.78f, 0.95f, 1};
+
+    // The camera the view is drawn from now; nullptr when no camera is enabled.
+    static const camera* current(const world& w);
+};
+
+} // namespace bl

@@ -1,0 +1,46 @@
+#pragma once
+// What an object looks like in the 3-D view: one simple shape in the object's local space,
+// with a colour. An object made of several shapes (a figure, an arch, a car) is a small tree
+// of objects with one look each; hiding an object hides its shapes.
+//
+//   { "type": "look", "shape": "box", "size": [0.5, 0.6, 0.3], "center": [0, 1.2, 0],
+//     "color": [0.9, 0.2, 0.4], "part": "left_arm" }
+//
+// Shapes, all of them centred on `center` and spanning `size` (full extents, before the
+// object's scale):
+//   box       a cuboid;
+//   cylinder  standing along local y, its ellipse filling size.x by size.z;
+//   sphere    an ellipsoid filling the box;
+//   road      a flat slab with edge lines and a dashed centre line in `pattern_color`,
+//             dashes `pattern_size` long along z.
+// pattern "checker" paints any shape in squares of `pattern_size`, alternating `color` and
+// `pattern_color` (the finish line).
+//
+// Animation: the nearest animation controller on the object or an ancestor moves the shapes
+// by its current state (walking, jumping, a door opening, the car leaving...). `part` says
+// which piece of the figure this shape is, so that legs swing about their tops, arms about
+// their shoulders, door panels about their outer edges and wheels about their axles; a
+// `whole` shape only moves with the figure.
+#include "platform/runtime/component.h"
+#include "platform/runtime/math.h"
+#include "platform/ui/color.h"
+
+namespace bl {
+
+enum class look_shape { box, cylinder, sphere, road };
+enum class look_pattern { solid, checker };
+enum class look_part { whole, head, left_arm, right_arm, left_leg, right_leg, left_panel, right_panel, wheel };
+
+class look : public component {
+public:
+    look_shape shape = look_shape::box;
+    vec3 size{1, 1, 1};
+    vec3 center{};
+    bl::color color;
+    look_pattern pattern = look_pattern::solid;
+    bl::color pattern_color{1, 1, 1, 1};
+    float pattern_size = 1;
+    look_part part = look_part::whole;
+};
+
+} // namespace bl
