@@ -2,6 +2,9 @@
 // An element that is hidden and shown again after a delay (the level-failed screen's retry
 // button). The show is scheduled on the main control, so it happens even if this element's
 // own object is inactive meanwhile, and it is never cancelled.
+//
+// The component hides its element when it is created, so its object must be active in the
+// scene file (under a screen that may start hidden).
 #include "platform/runtime/runtime.h"
 
 class Delay_Show_Element : public bl::component {
@@ -20,4 +23,6 @@ protected:
 
 private:
     void Show_Now();
+    // Element, set to this component's own object when it was left empty.
+    bl::game_object& Get_Element();
 };
