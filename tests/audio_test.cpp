@@ -215,22 +215,22 @@ TEST_F(AudioControl, RandomPitchStaysInRangeAndLeavesLoopingAlone) {
 
 TEST_F(AudioControl, HapticShortcutsRequestTheirPatternOnlyWhileHapticsAreOn) {
     struct haptic_case {
-        void (Audio_Control::*shortcut)();
+        void (*shortcut)(Audio_Control&);
         bool requests;
         bl::haptic_pattern pattern;
     };
-    const haptic_case cases[] = {
-        {&Audio_Control::Play_Haptic_Success, true, bl::haptic_pattern::success},
-        {&Audio_Control::Play_Haptic_Failure, true, bl::haptic_pattern::failure},
-        {&Audio_Control::Play_Haptic_Step, true, bl::haptic_pattern::medium_impact},
-        {&Audio_Control::Play_Haptic_Heavy, false, {}},
-        {&Audio_Control::Play_Haptic_Medium, false, {}},
+    const std::vector<haptic_case> cases = {
+        {[](Audio_Control& a) { a.Play_Haptic_Success(); }, true, bl::haptic_pattern::success},
+        {[](Audio_Control& a) { a.Play_Haptic_Failure(); }, true, bl::haptic_pattern::failure},
+        {[](Audio_Control& a) { a.Play_Haptic_Step(); }, true, bl::haptic_pattern::medium_impact},
+        {[](Audio_Control& a) { a.Play_Haptic_Heavy(); }, false, {}},
+        {[](Audio_Control& a) { a.Play_Haptic_Medium(); }, false, {}},
     };
     for (const bool on : {true, false}) {
         audio->Set_Haptics_On(on);
         for (const haptic_case& c : cases) {
             haptics.requests.clear();
-            (audio->*c.shortcut)();
+            c.shortcut(*audio);
             if (on && c.requests) {
                 const bl::haptic_request expected{.pattern = c.pattern,
                                                   .fall_back_to_vibration = false,
