@@ -2,6 +2,7 @@
 
 #include "audio/audio_types.h"
 #include "frame/frame_types.h"
+#include "gameplay/gameplay_types.h"
 #include "input/input_types.h"
 #include "level/level_types.h"
 #include "platform/anim/anim_types.h"
@@ -9,6 +10,7 @@
 #include "platform/render_data/render_data_types.h"
 #include "platform/ui/ui_types.h"
 #include "services/services_types.h"
+#include "shop/shop_types.h"
 #include "ui/ui_game_types.h"
 
 void register_game_types(bl::type_registry& registry) {
@@ -23,5 +25,7 @@ void register_game_types(bl::type_registry& registry) {
     register_services_types(registry);
     register_frame_types(registry);
     register_level_types(registry);
+    register_gameplay_types(registry);
     register_ui_game_types(registry);
+    register_shop_types(registry);
 }

@@ -1,5 +1,63 @@
 #include "shop/Shop_Control.h"
 
-// Interim until the shop's items land: a shop with no items.
-std::string Shop_Control::Get_Save_Data() const { return "{\"Shop_Items\":[]}"; }
-void Shop_Control::Set_Save_Data(const std::string&) {}
+#include <algorithm>
+
+#include "platform/services/debug_log.h"
+
+void Shop_Control::awake() {
+    Shop_Items.clear();
+    object().get_components_in_children(Shop_Items);
+}
+
+// ---------------------------------------------------------------- change listeners
+
+void Shop_Control::Add_Item_Change_Listener(Item_Change_Callback callback) {
+    if (std::find(Item_Change_Listeners.begin(), Item_Change_Listeners.end(), callback) == Item_Change_Listeners.end())
+        Item_Change_Listeners.push_back(callback);
+}
+
+void Shop_Control::Remove_Item_Change_Listener(Item_Change_Callback callback) {
+    auto it = std::find(Item_Change_Listeners.begin(), Item_Change_Listeners.end(), callback);
+    if (it != Item_Change_Listeners.end()) Item_Change_Listeners.erase(it);
+}
+
+void Shop_Control::Item_Sate_Changed(const Shop_Item& item) {
+    const Shop_Item_Data change(item.Name(), item.State);
+    // By index, re-reading the length: a listener may add or remove listeners as it runs.
+    for (size_t i = 0; i < Item_Change_Listeners.size(); ++i) Item_Change_Listeners[i](change);
+}
+
+// ---------------------------------------------------------------- save record
+
+std::string Shop_Control::Get_Save_Data() const {
+    Shop_Data data;
+    for (const Shop_Item* item : Shop_Items) data.Shop_Items.emplace_back(item->Name(), item->State);
+    return Shop_Data_To_Text(data);
+}
+
+void Shop_Control::Set_Save_Data(const std::string& data) {
+    Shop_Data record;
+    std::string error;
+    if (!Shop_Data_From_Text(data, record, error)) {
+        bl::debug_log("Shop_Data: " + error + "; every shop item keeps its state");
+        return;
+    }
+    for (const Shop_Item_Data& item_data : record.Shop_Items) Set_Shop_Item_Data(item_data);
+}
+
+void Shop_Control::Set_Shop_Item_Data(const Shop_Item_Data& item_data) {
+    auto it = std::find_if(Shop_Items.begin(), Shop_Items.end(),
+                           [&](const Shop_Item* item) { return item->Name() == item_data.Item_Name; });
+    if (it != Shop_Items.end()) (*it)->State = item_data.Item_State;
+}
+
+// ---------------------------------------------------------------- outfit
+
+bl::game_object* Shop_Control::Get_Piece_In_Use(const std::vector<bl::game_object*>& pieces) const {
+    for (const Shop_Item* item : Shop_Items) {
+        if (item->State != Shop_Item::e_Item_State::In_Use || item->Outfit_Piece.empty()) continue;
+        for (bl::game_object* piece : pieces)
+            if (piece && piece->name == item->Outfit_Piece) return piece;
+    }
+    return nullptr;
+}
