@@ -2,7 +2,6 @@
 
 #include "audio/audio_types.h"
 #include "frame/frame_types.h"
-#include "gameplay/gameplay_types.h"
 #include "input/input_types.h"
 #include "level/level_types.h"
 #include "platform/anim/anim_types.h"
@@ -25,7 +24,6 @@ void register_game_types(bl::type_registry& registry) {
     register_services_types(registry);
     register_frame_types(registry);
     register_level_types(registry);
-    register_gameplay_types(registry);
     register_ui_game_types(registry);
     register_shop_types(registry);
 }
