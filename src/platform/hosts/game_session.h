@@ -1,0 +1,67 @@
+#pragma once
+// The set-up every host shares: the game's types, a world with the runtime's systems, the
+// scene files and the main scene. The host brings the services (store, sound, haptics,
+// analytics clients), adds what feeds it input, and drives the frames.
+//
+//   bl::game_session session(scene_dir, seed, services);
+//   session.game_world().add_system<bl::script_player>(...);  // input fed at each input step
+//   if (!session.start(error)) return fail(error);             // the main scene is created here
+//   while (running) session.game_world().frame(dt, real_dt);
+#include <cstdint>
+#include <string>
+
+#include "platform/runtime/world.h"
+#include "platform/scene_data/scene_loader.h"
+#include "platform/scene_data/type_registry.h"
+
+namespace bl {
+
+class ui_system;
+
+class game_session {
+public:
+    // Level scenes are loaded by name from `scene_dir` too; `seed` seeds the world's one
+    // random source.
+    game_session(std::string scene_dir, std::uint64_t seed, const host_services& services);
+    game_session(const game_session&) = delete;
+    game_session& operator=(const game_session&) = delete;
+
+    world& game_world() { return world_; }
+    const std::string& scene_dir() const { return scene_dir_; }
+
+    // Call once. Adds the runtime's systems (physics, tweens, animation controllers, particle
+    // effects, then the UI's pointer routing, so that any system the host added before this
+    // call runs its input step first and its pointer reports are routed in the same frame),
+    // then creates the main scene from <scene_dir>/main.json. On a refused file: false and
+    // its one error line; nothing of it is created.
+    bool start(std::string& error);
+
+    // The UI's pointer routing, for hosts that report the pointer (after start()).
+    ui_system& ui() { return *ui_; }
+
+    // The error line of the first level scene file refused so far (the world has logged it
+    // already); empty while every level loaded. The game cannot go on without its level.
+    const std::string& refused_level() const { return source_.refused; }
+
+private:
+    // The scene files, remembering the first refusal.
+    struct level_source final : scene_source {
+        level_source(const type_registry& registry, const std::string& dir) : files(registry, dir) {}
+        std::unique_ptr<scene> build_scene(std::string_view name, std::string& error) override;
+        scene_file_source files;
+        std::string refused;
+    };
+
+    std::string scene_dir_;
+    // The registry outlives the world, since the scenes' templates use it.
+    type_registry registry_;
+    level_source source_;
+    world world_;
+    ui_system* ui_ = nullptr;
+};
+
+// The shipped scene files: data/scenes under the working directory when there is one (a run
+// from the repository root), else the one in the source tree the program was built from.
+std::string shipped_scene_dir();
+
+} // namespace bl
