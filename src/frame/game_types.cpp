@@ -1,7 +1,9 @@
 #include "frame/game_types.h"
 
 #include "audio/audio_types.h"
+#include "flow/flow_types.h"
 #include "frame/frame_types.h"
+#include "gameplay/gameplay_types.h"
 #include "input/input_types.h"
 #include "level/level_types.h"
 #include "platform/anim/anim_types.h"
@@ -24,6 +26,8 @@ void register_game_types(bl::type_registry& registry) {
     register_services_types(registry);
     register_frame_types(registry);
     register_level_types(registry);
+    register_flow_types(registry);
+    register_gameplay_types(registry);
     register_ui_game_types(registry);
     register_shop_types(registry);
 }

@@ -1,0 +1,10 @@
+#pragma once
+// A dollar pick-up on the course: the amount the player's dollar counter grows by.
+#include <cstdint>
+
+#include "platform/runtime/runtime.h"
+
+class Dollar : public bl::component {
+public:
+    std::int32_t Amount = 0;
+};

@@ -1,0 +1,117 @@
+#include "gameplay/Police.h"
+
+#include <vector>
+
+#include "gameplay/PlayerContainer.h"
+#include "gameplay/PlayerInteractions.h"
+#include "gameplay/Player_Control.h"
+#include "gameplay/Tags.h"
+#include "level/Game_Control.h"
+#include "platform/physics/collider.h"
+#include "platform/services/debug_log.h"
+
+namespace {
+
+// Every active officer of the loaded scenes, in hierarchy order.
+std::vector<Police*> All_Active_Police(const bl::world& w) {
+    std::vector<Police*> officers;
+    for (int s = 0; s < w.scene_count(); ++s) {
+        const bl::scene& sc = *w.scene_at(s);
+        for (int r = 0; r < sc.root_count(); ++r) sc.root(r)->get_components_in_children(officers);
+    }
+    return officers;
+}
+
+} // namespace
+
+void Police::on_enable() {
+    if (::Game_Control* game = GDG::Game_Control) {
+        game->Add_Level_Play_Listener(bl::callback::bind<&Police::Init>(this));
+        game->Add_Fixed_Update_Listener(bl::callback::bind<&Police::FixedTick>(this));
+    }
+}
+
+void Police::on_disable() {
+    if (::Game_Control* game = GDG::Game_Control) {
+        game->Remove_Level_Play_Listener(bl::callback::bind<&Police::Init>(this));
+        game->Remove_Fixed_Update_Listener(bl::callback::bind<&Police::FixedTick>(this));
+    }
+}
+
+void Police::Init() {
+    _animator = object().get_component<bl::animator>();
+    _rigidbody = object().get_component<bl::rigid_body>();
+    _player = owner_world().find_first<::PlayerInteractions>();
+}
+
+void Police::Play(const char* state) {
+    if (_animator) _animator->play(state);
+}
+
+void Police::Stop() {
+    if (_rigidbody) _rigidbody->velocity = {};
+}
+
+// ---------------------------------------------------------------- the chase
+
+void Police::FixedTick() {
+    if (!_isFollowing || _isBeforeFollowed || !_player) return;
+    if (_player->GetWantedRatio() <= PlayerInteractions::Chase_Above) {
+        GiveUp();
+        return;
+    }
+    Chase();
+}
+
+void Police::GiveUp() {
+    _isBeforeFollowed = true;
+    _player->SetFollowingPoliceCount(_player->FollowingPoliceCount() - 1);
+    Stop();
+    Play("Police_Idle");
+}
+
+void Police::Chase() {
+    const float step = time().fixed_delta;
+    const bl::vec3 target = _player->object().world_position();
+    const bl::vec3 towards = target - object().world_position();
+    const float distance = towards.length();
+    const bl::vec3 direction = distance > 0 ? towards / distance : bl::vec3{};
+    // The step length is part of the velocity: _speed is a factor, not units per second.
+    if (_rigidbody) _rigidbody->velocity = direction * (_speed * step * _speedMultiplier);
+    object().look_at(target);
+    _speedMultiplier += step * _increaseRatio;
+}
+
+// ---------------------------------------------------------------- contact with the player
+
+void Police::OnHitPlayer(bl::collider& other) {
+    if (other.object().tag != Tags::Player) return;
+    bl::debug_log("Police hit player");
+    const bool wanted = _player && _player->GetWantedRatio() > PlayerInteractions::Chase_Above;
+    if (wanted) ++_catchCount;
+    // An officer's first contact never catches; every later one does once two contacts
+    // were made while she was wanted.
+    if (_catchCount >= 2 && !_isFollowOnce) Catch();
+    if (!_isFollowOnce) return;
+    _isFollowOnce = false;
+    if (!wanted) return; // met while not wanted: this officer never chases
+    Play("Police_Running");
+    _isFollowing = true;
+    _player->SetFollowingPoliceCount(_player->FollowingPoliceCount() + 1);
+}
+
+void Police::Catch() {
+    ::Player_Control* player = GDG::Player_Control;
+    if (player && player->Container) player->Container->IsFinished = true;
+    for (Police* officer : All_Active_Police(owner_world())) officer->Celebrate();
+    if (player && player->Interactions)
+        if (bl::animator* animator = player->Interactions->GetAnimator()) animator->play("Knee");
+    if (player) player->Level_Failed();
+    bl::debug_log("cathed");
+}
+
+void Police::Celebrate() {
+    Play("Police_Victory");
+    _isFollowing = false;
+    Stop();
+}

@@ -1,0 +1,50 @@
+#include "gameplay/RenderedPlayer.h"
+
+#include "gameplay/PlayerInteractions.h"
+#include "level/Game_Control.h"
+#include "platform/services/debug_log.h"
+
+void RenderedPlayer::on_enable() {
+    if (GDG::Game_Control)
+        GDG::Game_Control->Add_Level_Play_Listener(bl::callback::bind<&RenderedPlayer::Init>(this));
+}
+
+void RenderedPlayer::on_disable() {
+    if (GDG::Game_Control)
+        GDG::Game_Control->Remove_Level_Play_Listener(bl::callback::bind<&RenderedPlayer::Init>(this));
+}
+
+void RenderedPlayer::Init() {
+    _appearance = object().get_component<::Appearance>();
+    _playerInteractions = owner_world().find_first<::PlayerInteractions>();
+}
+
+bl::game_object*& RenderedPlayer::Shown(DressType type) {
+    switch (type) {
+    case DressType::Top: return Top;
+    case DressType::Bottom: return Bottom;
+    case DressType::Shoes: return Shoes;
+    case DressType::Hair: break;
+    }
+    return Hair;
+}
+
+bl::game_object* RenderedPlayer::Namesake(DressType type, bl::game_object* worn, bl::game_object* current) const {
+    if (!worn) return current; // the player wears nothing there: nothing to copy
+    if (bl::game_object* piece = _appearance ? _appearance->Find_Piece(type, worn->name) : nullptr) return piece;
+    bl::debug_log("RenderedPlayer " + object().path() + ": no " + Dress_Type_Name(type) + " piece named \"" +
+                  worn->name + "\", keeps the one it shows");
+    return current;
+}
+
+void RenderedPlayer::ChangeAppearance() {
+    if (!_playerInteractions) return;
+    for (DressType type : All_Dress_Types)
+        if (bl::game_object* shown = Shown(type)) shown->set_active(false);
+    for (DressType type : All_Dress_Types) {
+        bl::game_object*& shown = Shown(type);
+        shown = Namesake(type, _playerInteractions->Worn(type), shown);
+    }
+    for (DressType type : All_Dress_Types)
+        if (bl::game_object* shown = Shown(type)) shown->set_active(true);
+}
