@@ -1,0 +1,417 @@
+// The headless program: its command line, input scripts, --events, --dump-store and the
+// saved game across runs. Most tests run the built binary as a player or a CI job would;
+// the ones that must look inside the world after a script run the host in this process.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/anim/particle_effect.h"
+#include "platform/hosts/headless/command_line.h"
+#include "platform/hosts/headless/headless_host.h"
+#include "platform/hosts/headless/input_script.h"
+#include "platform/hosts/native/sqlite_store.h"
+#include "platform/runtime/runtime.h"
+#include "platform/services/debug_log.h"
+#include "platform/ui/ui_scroll_list.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string fixtures = std::string(BRIGHTLANE_FIXTURES) + "/headless";
+const std::string ui_scenes = fixtures + "/ui";
+
+// A fresh folder for one test, removed afterwards.
+class scratch_dir {
+public:
+    scratch_dir() {
+        std::string pattern = (fs::temp_directory_path() / "brightlane-headless-XXXXXX").string();
+        path_ = mkdtemp(pattern.data()) ? pattern : "";
+    }
+    ~scratch_dir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    std::string file(const std::string& name) const { return (fs::path(path_) / name).string(); }
+    std::string write(const std::string& name, const std::string& text) const {
+        std::ofstream(file(name), std::ios::binary) << text;
+        return file(name);
+    }
+
+private:
+    std::string path_;
+};
+
+std::string quoted(const std::string& s) { return "'" + s + "'"; }
+
+std::string read_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+struct run_result {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs `brightlane ARGS` with stdout and stderr kept in files of `scratch`.
+run_result run_brightlane(const scratch_dir& scratch, const std::string& args) {
+    const std::string out = scratch.file("stdout.txt"), err = scratch.file("stderr.txt");
+    const std::string command = quoted(std::string(BRIGHTLANE_BINARY_DIR) + "/brightlane") + " " + args + " >" +
+                                quoted(out) + " 2>" + quoted(err);
+    const int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_text(out), read_text(err)};
+}
+
+// The usual options of a run of the UI fixture, saving under `scratch`.
+std::string ui_run(const scratch_dir& scratch) {
+    return "--headless --scenes " + quoted(ui_scenes) + " --data-dir " + quoted(scratch.file("data"));
+}
+
+// ---------------------------------------------------------------- the command line
+
+TEST(HeadlessProgram, ShippedGameRunsTwoSeconds) {
+    if (!fs::exists(std::string(BRIGHTLANE_SOURCE_DIR) + "/data/scenes/main.json"))
+        GTEST_SKIP() << "data/scenes/main.json is not there yet";
+    scratch_dir scratch;
+    const run_result r = run_brightlane(scratch, "--headless --seconds 2 --data-dir " + quoted(scratch.file("data")));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::exists(scratch.file("data/brightlane.db")));
+}
+
+TEST(HeadlessProgram, FixtureRunsAndKeepsItsFilesInTheDataDir) {
+    scratch_dir scratch;
+    const run_result r = run_brightlane(scratch, ui_run(scratch) + " --seconds 2");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(fs::exists(scratch.file("data/brightlane.db")));
+    EXPECT_EQ(lines_of(read_text(scratch.file("data/analytics.jsonl"))),
+              std::vector<std::string>{R"({"t":0.0,"client":"analytics","event":"initialise"})"});
+}
+
+TEST(HeadlessProgram, BadCommandLinesPrintTheUsageAndExit2) {
+    const struct {
+        const char* args;
+        const char* why;
+    } cases[] = {
+        {"--headless --seconds 1 --fast", "unknown option --fast"},
+        {"--headless --seconds 1 extra", "unexpected argument \"extra\""},
+        {"--headless --dt", "--dt needs a value (S)"},
+        {"--headless --seconds 1 --dt 0", "--dt: expected seconds above 0, got \"0\""},
+        {"--headless --seconds 1 --dt -0.1", "--dt: expected seconds above 0"},
+        {"--headless --seconds 1 --dt 1e-50", "--dt: expected seconds above 0"},
+        {"--headless --seconds 1 --dt nan", "--dt: expected seconds above 0"},
+        {"--headless --seconds 1 --dt 0.1s", "--dt: expected seconds above 0, got \"0.1s\""},
+        {"--headless --seconds -1", "--seconds: expected seconds, 0 or more"},
+        {"--headless --seconds inf", "--seconds: expected seconds, 0 or more"},
+        {"--headless --frames 1.5", "--frames: expected a whole number of frames"},
+        {"--headless --frames -3", "--frames: expected a whole number of frames"},
+        {"--headless --seconds 1 --seed -1", "--seed: expected a whole number"},
+        {"--headless --seconds 1 --seed 18446744073709551616", "--seed: expected a whole number"},
+        {"--headless --seconds 1 --frames 5", "give --seconds or --frames, not both"},
+        {"--headless --seconds 1 --seconds 2", "--seconds is given twice"},
+        {"--headless --seconds 1 --scenes ''", "--scenes: expected a path"},
+        {"--headless", "--headless needs --seconds, --frames or a --script that quits"},
+        {"--seconds 1", "run it with --headless"},
+    };
+    scratch_dir scratch;
+    for (const auto& c : cases) {
+        // Each with a data folder of its own, in case one ran by mistake.
+        const run_result r = run_brightlane(scratch, "--data-dir " + quoted(scratch.file("data")) + " " + c.args);
+        EXPECT_EQ(r.status, 2) << c.args;
+        const std::vector<std::string> lines = lines_of(r.err);
+        ASSERT_EQ(lines.size(), 2u) << c.args << "\n" << r.err;
+        EXPECT_NE(lines[0].find(c.why), std::string::npos) << c.args << "\n" << lines[0];
+        EXPECT_EQ(lines[1], bl::usage_text());
+        EXPECT_FALSE(fs::exists(scratch.file("data"))) << "nothing is saved before the command line is good";
+    }
+}
+
+TEST(HeadlessProgram, HelpPrintsEveryOption) {
+    scratch_dir scratch;
+    const run_result r = run_brightlane(scratch, "--help");
+    EXPECT_EQ(r.status, 0);
+    for (const char* option : {"--headless", "--dt", "--seconds", "--frames", "--data-dir", "--scenes", "--seed",
+                               "--script", "--events", "--dump-store"})
+        EXPECT_NE(r.out.find(option), std::string::npos) << option;
+}
+
+TEST(HeadlessProgram, RefusedMainSceneExits1WithItsOneLine) {
+    scratch_dir scratch;
+    const run_result r = run_brightlane(scratch, "--headless --seconds 1 --events --scenes " +
+                                                     quoted(fixtures + "/refused") + " --data-dir " +
+                                                     quoted(scratch.file("data")));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "") << "nothing of a refused scene is created, so nothing reports";
+    EXPECT_EQ(lines_of(r.err), std::vector<std::string>{fixtures + "/refused/main.json: /Canvas/Broken: "
+                                                                    "components[0].type: unknown component type "
+                                                                    "\"No_Such_Control\""});
+}
+
+TEST(HeadlessProgram, MissingMainSceneExits1NamingTheFile) {
+    scratch_dir scratch;
+    const run_result r = run_brightlane(scratch, "--headless --seconds 1 --scenes " + quoted(scratch.file("none")) +
+                                                     " --data-dir " + quoted(scratch.file("data")));
+    EXPECT_EQ(r.status, 1);
+    const std::vector<std::string> lines = lines_of(r.err);
+    ASSERT_EQ(lines.size(), 1u) << r.err;
+    EXPECT_TRUE(lines[0].starts_with(scratch.file("none/main.json") + ": ")) << lines[0];
+}
+
+TEST(HeadlessProgram, UnusableStoreExits1NamingTheFile) {
+    scratch_dir scratch;
+    // Another program's file where the store should be.
+    fs::create_directories(scratch.file("data"));
+    scratch.write("data/brightlane.db", "not a database, and not ours to overwrite\n");
+    const run_result r = run_brightlane(scratch, ui_run(scratch) + " --seconds 1");
+    EXPECT_EQ(r.status, 1);
+    const std::vector<std::string> lines = lines_of(r.err);
+    ASSERT_EQ(lines.size(), 1u) << r.err;
+    EXPECT_TRUE(lines[0].starts_with(scratch.file("data/brightlane.db") + ": ")) << lines[0];
+    EXPECT_EQ(read_text(scratch.file("data/brightlane.db")), "not a database, and not ours to overwrite\n");
+}
+
+// ---------------------------------------------------------------- input scripts
+
+TEST(HeadlessProgram, BadScriptLineExits2NamingFileAndLineBeforeAnythingRuns) {
+    const struct {
+        const char* script;
+        const char* why; // after "FILE:LINE: "
+        int line;
+    } cases[] = {
+        {"1 jump\n", "unknown event \"jump\" (press, drag, release, click or quit)", 1},
+        {"# comment\n\n1.0\n", "expected \"TIME EVENT ...\", got \"1.0\"", 3},
+        {"soon press 1 1\n", "time: expected seconds, 0 or more, got \"soon\"", 1},
+        {"-1 quit\n", "time: expected seconds, 0 or more, got \"-1\"", 1},
+        {"2 press 1 1\n1 release 1 1\n", "time 1 is before the previous event's; times never go back", 2},
+        {"1 press 540\n", "press takes X Y, got 1 value(s)", 1},
+        {"1 press 540 960 7\n", "press takes X Y, got 3 value(s)", 1},
+        {"1 press 540 x\n", "press: expected a number, got \"x\"", 1},
+        {"1 press 1081 960\n", "press 1081 960 is off the 1080 x 1920 screen", 1},
+        {"1 press 10 -1\n", "press 10 -1 is off the 1080 x 1920 screen", 1},
+        {"1 drag 10 0\n", "drag with no pointer pressed", 1},
+        {"1 press 1 1\n2 release 1 1\n3 release 1 1\n", "release with no pointer pressed", 3},
+        {"1 click\n", "click takes one object path such as /UI_Control/Play_Button", 1},
+        {"1 click Canvas/Button\n", "click takes one object path such as /UI_Control/Play_Button", 1},
+        {"1 quit now\n", "quit takes nothing, got \"now\"", 1},
+    };
+    scratch_dir scratch;
+    for (const auto& c : cases) {
+        const std::string script = scratch.write("script.txt", c.script);
+        const run_result r = run_brightlane(scratch, ui_run(scratch) + " --seconds 5 --events --script " + quoted(script));
+        EXPECT_EQ(r.status, 2) << c.script;
+        EXPECT_EQ(lines_of(r.err), std::vector<std::string>{script + ":" + std::to_string(c.line) + ": " + c.why})
+            << c.script;
+        EXPECT_EQ(r.out, "") << "the game never started";
+        EXPECT_FALSE(fs::exists(scratch.file("data")));
+    }
+}
+
+TEST(HeadlessProgram, UnreadableOrEndlessScriptExits2) {
+    scratch_dir scratch;
+    run_result r = run_brightlane(scratch, ui_run(scratch) + " --script " + quoted(scratch.file("missing.txt")));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.err.starts_with(scratch.file("missing.txt") + ": cannot read the script")) << r.err;
+
+    const std::string endless = scratch.write("endless.txt", "1 press 540 960\n2 release 540 960\n");
+    r = run_brightlane(scratch, ui_run(scratch) + " --script " + quoted(endless));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(endless + ": the script never quits; give --seconds or --frames"), std::string::npos);
+}
+
+TEST(HeadlessProgram, ClickOnWhatIsNotAnActiveButtonExits1AtThatTime) {
+    const struct {
+        const char* path;
+        const char* why;
+    } cases[] = {
+        {"/Canvas/Nothing", "no object at that path in the main scene"},
+        {"/Canvas/Label", "the object is not a button (it has no ui_button)"},
+        {"/Canvas/Hidden_Button", "the button is not active"},
+    };
+    scratch_dir scratch;
+    for (const auto& c : cases) {
+        const std::string script =
+            scratch.write("script.txt", std::string("0.5 click /Canvas/Button\n1.5 click ") + c.path + "\n9 quit\n");
+        const run_result r = run_brightlane(scratch, ui_run(scratch) + " --dump-store --script " + quoted(script));
+        EXPECT_EQ(r.status, 1) << c.path;
+        EXPECT_EQ(lines_of(r.err),
+                  std::vector<std::string>{script + ":2: click " + std::string(c.path) + ": " + c.why});
+        EXPECT_EQ(r.out, "{}\n") << "the store is still dumped at exit";
+    }
+}
+
+// ---------------------------------------------------------------- --events, --dump-store
+
+TEST(HeadlessProgram, EventsPrintsEachReportAsAJsonLineAndKeepsTheLog) {
+    scratch_dir scratch;
+    const run_result r = run_brightlane(scratch, ui_run(scratch) + " --seconds 1 --events");
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = lines_of(r.out);
+    ASSERT_EQ(lines.size(), 1u) << r.out;
+    const nlohmann::json report = nlohmann::json::parse(lines[0], nullptr, false);
+    ASSERT_TRUE(report.is_object()) << lines[0];
+    EXPECT_EQ(report, nlohmann::json::parse(R"({"t":0,"client":"analytics","event":"initialise"})"));
+    EXPECT_EQ(read_text(scratch.file("data/analytics.jsonl")), r.out) << "the kept log hears the same reports";
+}
+
+TEST(HeadlessProgram, DumpStorePrintsTheWholeStoreOnOneLineInKeyOrder) {
+    scratch_dir scratch;
+    {
+        std::string error;
+        auto store = bl::sqlite_store::open(scratch.file("data/brightlane.db"), error);
+        ASSERT_TRUE(store) << error;
+        store->set_int("Current_Level_Index", 3);
+        store->set_int("Coins", -12);
+        store->set_string("Shop_Data", R"({"Items":[{"Name":"Cap","State":4}]})");
+        store->set_string("Quote\"And\\Slash", "line\nbreak\ttab");
+    }
+    const run_result r = run_brightlane(scratch, ui_run(scratch) + " --frames 3 --dump-store");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, R"({"Coins":-12,"Current_Level_Index":3,"Quote\"And\\Slash":"line\nbreak\ttab",)"
+                     R"("Shop_Data":"{\"Items\":[{\"Name\":\"Cap\",\"State\":4}]}"})"
+                     "\n");
+}
+
+TEST(HeadlessProgram, SameSeedAndScriptGiveTheSameOutputTwice) {
+    scratch_dir first, second;
+    const std::string script =
+        first.write("script.txt", "0.25 press 540 960\n0.5 release 540 960\n0.75 click /Canvas/Button\n1.5 quit\n");
+    const std::string args = " --seed 7 --dt 0.02 --events --dump-store --script " + quoted(script);
+    const run_result a = run_brightlane(first, ui_run(first) + args);
+    const run_result b = run_brightlane(second, ui_run(second) + args);
+    EXPECT_EQ(a.status, 0) << a.err;
+    EXPECT_EQ(b.status, 0) << b.err;
+    EXPECT_EQ(a.out, b.out);
+    EXPECT_EQ(a.err, b.err);
+}
+
+// ---------------------------------------------------------------- inside the world
+
+// The host in this process, on the UI fixture, with a script given as text.
+struct in_process_run {
+    explicit in_process_run(const std::string& script_text, double seconds = 5, bool print_events = false) {
+        options.headless = true;
+        options.print_events = print_events;
+        options.scene_dir = ui_scenes;
+        options.data_dir = scratch.file("data");
+        options.seconds = seconds;
+        std::string error;
+        auto script = bl::parse_input_script(script_text, "script.txt", error);
+        EXPECT_TRUE(script) << error;
+        host = bl::headless_host::open(options, std::move(script), out, error);
+        EXPECT_TRUE(host) << error;
+    }
+    ~in_process_run() {
+        host.reset();
+        std::fclose(out);
+    }
+    bool run() {
+        std::string error;
+        const bool ok = host->run(error);
+        EXPECT_EQ(error, "");
+        return ok;
+    }
+    std::string printed() {
+        std::fflush(out);
+        std::rewind(out);
+        std::string text;
+        for (int c; (c = std::fgetc(out)) != EOF;) text += static_cast<char>(c);
+        return text;
+    }
+    bl::world& world() { return host->game_world(); }
+    bl::particle_effect& sparks() { return *world().main_scene()->find_path("/Sparks")->get_component<bl::particle_effect>(); }
+
+    scratch_dir scratch;
+    bl::command_line_options options;
+    std::FILE* out = std::tmpfile();
+    std::unique_ptr<bl::headless_host> host;
+};
+
+TEST(HeadlessHost, ClickRunsTheButtonsOperationsAtTheFirstFrameReachingItsTime) {
+    in_process_run before("0.5 click /Canvas/Button\n", 0.48);
+    ASSERT_TRUE(before.run());
+    EXPECT_EQ(before.world().time().frame, 29);
+    EXPECT_FALSE(before.sparks().is_playing());
+
+    in_process_run at("0.5 click /Canvas/Button\n", 0.5);
+    ASSERT_TRUE(at.run());
+    EXPECT_EQ(at.world().time().frame, 30) << "60 frames a second reach 0.5 s at the 30th";
+    EXPECT_TRUE(at.sparks().is_playing());
+}
+
+TEST(HeadlessHost, PressAndReleaseAreRoutedToTheElementUnderThePointer) {
+    in_process_run over_button("0.5 press 540 960\n0.6 release 600 1000\n");
+    ASSERT_TRUE(over_button.run());
+    EXPECT_TRUE(over_button.sparks().is_playing()) << "a tap on the button clicks it";
+
+    in_process_run elsewhere("0.5 press 540 300\n0.6 release 540 300\n");
+    ASSERT_TRUE(elsewhere.run());
+    EXPECT_FALSE(elsewhere.sparks().is_playing());
+
+    in_process_run slid_off("0.5 press 540 960\n0.6 drag 0 300\n0.7 release 540 1260\n");
+    ASSERT_TRUE(slid_off.run());
+    EXPECT_FALSE(slid_off.sparks().is_playing()) << "released away from the button: no click";
+}
+
+TEST(HeadlessHost, DragsMoveByTheirDeltasFromTheLastReport) {
+    in_process_run run("1 press 540 1600\n1.1 drag -200 0\n1.2 drag -100 5\n1.3 release 240 1605\n");
+    ASSERT_TRUE(run.run());
+    const auto* list = run.world().main_scene()->find_path("/Canvas/List")->get_component<bl::ui_scroll_list>();
+    EXPECT_FLOAT_EQ(list->content_offset(), -300);
+}
+
+TEST(HeadlessHost, QuitEndsTheRunAfterItsFrame) {
+    in_process_run run("1 quit\n", 5);
+    ASSERT_TRUE(run.run());
+    EXPECT_EQ(run.world().time().frame, 60);
+}
+
+TEST(HeadlessHost, EventsCarryTheGameTimeOfTheirReport) {
+    in_process_run run("", 5, true);
+    bl::world& w = run.world();
+    for (int i = 0; i < 90; ++i) w.frame(1.0f / 60);
+    w.services.analytics->progression_event(bl::progression_status::start, "Level000_Level_01");
+    w.services.publisher->game_started("Level000_Level_01");
+
+    const std::vector<std::string> printed = lines_of(run.printed());
+    ASSERT_EQ(printed.size(), 3u);
+    EXPECT_EQ(printed[0], R"({"t":0.0,"client":"analytics","event":"initialise"})");
+    EXPECT_EQ(printed[1], R"({"t":1.5,"client":"analytics","event":"progression","status":"Start",)"
+                          R"("progression":"Level000_Level_01"})");
+    EXPECT_EQ(printed[2], R"({"t":1.5,"client":"publisher","event":"game_started","level":"Level000_Level_01"})");
+    EXPECT_EQ(read_text(run.scratch.file("data/analytics.jsonl")), run.printed());
+}
+
+TEST(HeadlessHost, RefusedLevelSceneStopsTheRunAfterItsOneLogLine) {
+    bl::capture_log_sink log;
+    bl::scoped_log_sink capture(log);
+    in_process_run run("");
+    run.world().load_scene_additive("Broken_Level");
+    std::string error;
+    EXPECT_FALSE(run.host->run(error));
+    EXPECT_EQ(error, "") << "the runtime has written the line already";
+    EXPECT_EQ(run.world().time().frame, 1);
+    EXPECT_EQ(log.lines, std::vector<std::string>{ui_scenes + "/Broken_Level.json: /Canvas/Broken: components[0].type: "
+                                                              "unknown component type \"No_Such_Control\""});
+}
+
+} // namespace
