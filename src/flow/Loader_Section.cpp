@@ -14,7 +14,7 @@ void Loader_Section::End_Section() { start_routine(Hide_Loader()); }
 
 std::unique_ptr<bl::routine> Loader_Section::Hide_Loader() {
     // The wait starts only once the saved state is in memory.
-    return bl::make_routine([this, stage = 0]() mutable -> bl::wait {
+    return bl::make_routine([stage = 0]() mutable -> bl::wait {
         if (stage++ == 0) return bl::wait::for_seconds(0.1);
         flow::Screens().Loading_Screen->Hide();
         flow::Sections().Home_Section->Start_Section();

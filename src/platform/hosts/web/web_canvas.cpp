@@ -1,0 +1,45 @@
+#include "platform/hosts/web/web_canvas.h"
+
+#include <emscripten/html5.h>
+
+#include <cmath>
+#include <string>
+
+#include "platform/services/debug_log.h"
+
+namespace bl {
+
+bool web_canvas::open() {
+    EmscriptenWebGLContextAttributes attributes;
+    emscripten_webgl_init_context_attributes(&attributes);
+    attributes.alpha = EM_FALSE;
+    attributes.depth = EM_TRUE;
+    attributes.stencil = EM_FALSE;
+    attributes.antialias = EM_TRUE;
+    attributes.majorVersion = 1;
+    attributes.minorVersion = 0;
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(selector, &attributes);
+    if (context <= 0) {
+        debug_log("web: this browser gives no WebGL 1 context on " + std::string(selector));
+        return false;
+    }
+    emscripten_webgl_make_context_current(context);
+    follow_size();
+    return true;
+}
+
+bool web_canvas::follow_size() {
+    double css_width = 0;
+    double css_height = 0;
+    emscripten_get_element_css_size(selector, &css_width, &css_height);
+    const double ratio = emscripten_get_device_pixel_ratio();
+    const vec2 buffer{static_cast<float>(std::lround(css_width * ratio)),
+                      static_cast<float>(std::lround(css_height * ratio))};
+    css_ = {static_cast<float>(css_width), static_cast<float>(css_height)};
+    if (buffer == buffer_) return false;
+    buffer_ = buffer;
+    emscripten_set_canvas_element_size(selector, static_cast<int>(buffer.x), static_cast<int>(buffer.y));
+    return true;
+}
+
+} // namespace bl

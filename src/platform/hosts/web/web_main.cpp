@@ -1,0 +1,144 @@
+// The game in the browser: the shared game session on a WebGL 1 canvas, touch and mouse as
+// the pointer, the saves in localStorage, sound on Web Audio, haptics by vibration and the
+// reports on the console. The browser calls frame() once per display refresh.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "platform/hosts/game_session.h"
+#include "platform/hosts/web/browser_storage.h"
+#include "platform/hosts/web/local_storage_store.h"
+#include "platform/hosts/web/test_interface.h"
+#include "platform/hosts/web/vibration_haptics.h"
+#include "platform/hosts/web/web_audio.h"
+#include "platform/hosts/web/web_canvas.h"
+#include "platform/hosts/web/web_pointer.h"
+#include "platform/services/analytics_clients.h"
+#include "platform/services/debug_log.h"
+
+// The shell's note over the page, for a game that cannot run here.
+// clang-format off
+EM_JS(void, bl_show_note, (const char* text), {
+    var show = Module['showNote'];
+    if (show) show(UTF8ToString(text));
+});
+
+// Marks the first drawn frame on the page's performance timeline, for the start-up benchmark.
+EM_JS(void, bl_mark_first_frame, (), {
+    performance['mark']('brightlane-first-frame');
+});
+// clang-format on
+
+namespace bl {
+
+namespace {
+
+// Where the build packs data/scenes.
+constexpr const char* scene_dir = "/scenes";
+// The longest game step one frame takes: after a stall (a hidden tab, a slow phone) the game
+// resumes where it was instead of leaping ahead.
+constexpr float max_frame_step = 0.1f;
+
+// The saves: localStorage, or for this visit only where the browser refuses it.
+std::unique_ptr<key_value_store> open_store(browser_storage& storage) {
+    if (browser_storage::available()) return std::make_unique<local_storage_store>(storage);
+    debug_log("web: localStorage is unavailable; progress lasts until the page closes");
+    return std::make_unique<memory_store>();
+}
+
+class web_host {
+public:
+    web_host()
+        : store_(open_store(storage_)),
+          log_(std::filesystem::path{}),
+          analytics_(log_),
+          publisher_(log_),
+          session_(scene_dir, std::random_device{}(),
+                   host_services{.store = store_.get(),
+                                 .audio = &audio_.device(),
+                                 .haptic = &haptics_,
+                                 .analytics = &analytics_,
+                                 .publisher = &publisher_}) {
+        log_.set_clock(&session_.game_world().time());
+        log_.set_echo(stdout);
+    }
+
+    // Creates the main scene and starts listening to the page. False after a note.
+    bool start() {
+        if (!canvas_.open()) {
+            bl_show_note("Bright Lane needs WebGL, which this browser does not offer.");
+            return false;
+        }
+        std::string error;
+        if (!session_.start(error)) {
+            debug_log(error);
+            bl_show_note("Bright Lane could not load its scenes.");
+            return false;
+        }
+        pointer_ = std::make_unique<web_pointer>(session_.ui(), canvas_);
+        pointer_->on_gesture = callback::bind<&web_host::on_gesture>(this);
+        pointer_->listen();
+        last_time_ = now();
+        return true;
+    }
+
+    void frame() {
+        const double time = now();
+        const auto real_delta = static_cast<float>(time - last_time_);
+        last_time_ = time;
+        session_.game_world().frame(std::min(real_delta, max_frame_step), real_delta);
+        draw();
+        test_interface::publish(test_.read());
+        if (!first_frame_drawn_) {
+            first_frame_drawn_ = true;
+            bl_mark_first_frame();
+        }
+    }
+
+private:
+    static double now() { return emscripten_get_now() / 1000.0; }
+
+    void on_gesture() { audio_.resume(); }
+
+    void draw() {
+        canvas_.follow_size();
+        const vec2 size = canvas_.buffer_size();
+        glViewport(0, 0, static_cast<GLsizei>(size.x), static_cast<GLsizei>(size.y));
+        glClearColor(0.45f, 0.7f, 0.95f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+
+    browser_storage storage_;
+    std::unique_ptr<key_value_store> store_;
+    web_audio audio_;
+    vibration_haptics haptics_;
+    event_log log_;
+    event_log_analytics analytics_;
+    event_log_publisher publisher_;
+    game_session session_;
+    web_canvas canvas_;
+    std::unique_ptr<web_pointer> pointer_;
+    test_interface test_;
+    double last_time_ = 0;
+    bool first_frame_drawn_ = false;
+};
+
+void run_frame(void* host) { static_cast<web_host*>(host)->frame(); }
+
+} // namespace
+
+} // namespace bl
+
+int main() {
+    // The host lives as long as the page: the browser keeps calling its frame after main returns.
+    auto* host = new bl::web_host();
+    if (!host->start()) return 1;
+    emscripten_set_main_loop_arg(&bl::run_frame, host, 0, false);
+    return 0;
+}
