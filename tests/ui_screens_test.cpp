@@ -20,6 +20,9 @@
 #include "platform/services/audio_source_component.h"
 #include "platform/services/key_value_store.h"
 #include "platform/services/silent_audio_device.h"
+#include "platform/ui/ui_button.h"
+#include "platform/ui/ui_canvas.h"
+#include "platform/ui/ui_rect.h"
 #include "platform/ui/ui_system.h"
 #include "platform/ui/ui_text.h"
 #include "ui/Delay_Show_Element.h"
@@ -405,6 +408,72 @@ TEST_F(SettingsRestart, MusicSwitchedOffStaysMutedAfterTheNextStartUp) {
     EXPECT_TRUE(audio.Audio_Layer_States[static_cast<size_t>(Layer::SFX)]);
     audio.Play("Level_Music_01", true, Layer::Music);
     EXPECT_TRUE(audio.Get_Sound("Level_Music_01")->muted());
+}
+
+// ---------------------------------------------------------------- the shipped main scene
+
+void activate_subtree(game_object& o) {
+    o.set_active(true);
+    for (int i = 0; i < o.child_count(); ++i) activate_subtree(*o.child(i));
+}
+
+bool is_within(const game_object* o, const game_object& ancestor) {
+    for (; o; o = o->parent())
+        if (o == &ancestor) return true;
+    return false;
+}
+
+// The main scene as it ships, created but not yet run, with the loading cover lifted.
+struct MainSceneScreens : ::testing::Test {
+    bl::memory_store store;
+    bl::world w;
+    bl::ui_system& ui = w.add_system<bl::ui_system>(w);
+    bl::scene* main = nullptr;
+
+    void SetUp() override {
+        GDG::Clear();
+        w.services.store = &store;
+        std::string error;
+        auto s = bl::load_scene_file(registry(), BRIGHTLANE_SOURCE_DIR "/data/scenes/main.json", error);
+        ASSERT_TRUE(s) << error;
+        main = &w.load_main_scene(std::move(s));
+        GDG::UI_Control->Loading_Screen->Hide(0);
+    }
+    void TearDown() override { GDG::Clear(); }
+};
+
+// Every button of every screen and window, with all its optional parts shown, lies on the
+// phone screen and is the element a tap on its centre reaches: no label, panel or other
+// screen's element covers it.
+TEST_F(MainSceneScreens, EveryButtonIsOnScreenAndTakesATapOnItsCentre) {
+    const char* screens[] = {"/Canvas/Home_Screen",           "/Canvas/Game_Screen",
+                             "/Canvas/Level_Completed_Screen", "/Canvas/Level_Failed_Screen",
+                             "/Canvas/Settings_Popup/Window",  "/Canvas/Not_Enough_Coins_Popup"};
+    for (const char* path : screens) {
+        game_object* screen = main->find_path(path);
+        ASSERT_TRUE(screen) << path;
+        activate_subtree(*screen);
+        std::vector<bl::ui_button*> buttons;
+        screen->get_components_in_children(buttons);
+        EXPECT_FALSE(buttons.empty()) << path;
+        for (const bl::ui_button* button : buttons) {
+            const bl::pixel_rect r = bl::ui_rect::rect_of(button->object());
+            EXPECT_TRUE(bl::ui_canvas::reference_rect().contains({r.x0, r.y0}) &&
+                        bl::ui_canvas::reference_rect().contains({r.x1, r.y1}))
+                << button->object().path();
+            const bl::vec2 centre{(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2};
+            EXPECT_TRUE(is_within(ui.element_at(centre), button->object())) << button->object().path();
+        }
+        screen->set_active(false);
+    }
+}
+
+// The in-level screen leaves the middle of the view to the full-screen touch receiver.
+TEST_F(MainSceneScreens, GameScreenLetsTouchesThroughAwayFromItsButtons) {
+    game_object& screen = *main->find_path("/Canvas/Game_Screen");
+    activate_subtree(screen);
+    for (bl::vec2 p : {Centre, bl::vec2{540, 400}, bl::vec2{100, 1000}, bl::vec2{980, 1300}})
+        EXPECT_FALSE(is_within(ui.element_at(p), screen)) << p.x << "," << p.y;
 }
 
 } // namespace
