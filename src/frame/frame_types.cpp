@@ -8,10 +8,12 @@
 #include "frame/Game_Elements.h"
 #include "frame/Main_Game_Control.h"
 #include "frame/Settings.h"
+#include "gameplay/Camera_Control.h"
 #include "input/Input_Control.h"
 #include "level/Game_Control.h"
 #include "services/Analytics_Control.h"
 #include "services/Monetization_Control.h"
+#include "shop/Achievement_Control.h"
 #include "shop/Shop_Control.h"
 #include "ui/Confetti_Control.h"
 #include "ui/UI_Control.h"
@@ -27,7 +29,9 @@ void register_frame_types(bl::type_registry& reg) {
         .field("Settings", &Main_Game_Control::Settings)
         .field("Analytics_Control", &Main_Game_Control::Analytics_Control)
         .field("Monetization_Control", &Main_Game_Control::Monetization_Control)
-        .field("Shop_Control", &Main_Game_Control::Shop_Control);
+        .field("Shop_Control", &Main_Game_Control::Shop_Control)
+        .field("Camera_Control", &Main_Game_Control::Camera_Control)
+        .field("Achievement_Control", &Main_Game_Control::Achievement_Control);
     reg.add<Settings>("Settings")
         .field("Player_Control_Template", &Settings::Player_Control_Template)
         .field("Window_Open_Anim_Duration", &Settings::Window_Open_Anim_Duration)
