@@ -24,7 +24,10 @@ void Shop_Control::Remove_Item_Change_Listener(Item_Change_Callback callback) {
 void Shop_Control::Item_Sate_Changed(const Shop_Item& item) {
     const Shop_Item_Data change(item.Name(), item.State);
     // By index, re-reading the length: a listener may add or remove listeners as it runs.
-    for (size_t i = 0; i < Item_Change_Listeners.size(); ++i) Item_Change_Listeners[i](change);
+    for (size_t i = 0; i < Item_Change_Listeners.size(); ++i) {
+        const Item_Change_Callback listener = Item_Change_Listeners[i]; // the call may grow the list
+        listener(change);
+    }
 }
 
 // ---------------------------------------------------------------- save record
