@@ -1,6 +1,8 @@
 #include "ui/ui_game_types.h"
 
 #include "input/Screen_Touch.h"
+#include "shop/Achievement_Show_Screen.h"
+#include "shop/Shop_Screen.h"
 #include "ui/Confetti_Control.h"
 #include "ui/Delay_Show_Element.h"
 #include "ui/Game_Screen.h"
@@ -25,6 +27,8 @@ void register_ui_game_types(bl::type_registry& reg) {
         .field("Game_Screen", &UI_Control::Game_Screen)
         .field("Level_Completed_Screen", &UI_Control::Level_Completed_Screen)
         .field("Level_Failed_Screen", &UI_Control::Level_Failed_Screen)
+        .field("Shop_Screen", &UI_Control::Shop_Screen)
+        .field("Achievement_Show_Screen", &UI_Control::Achievement_Show_Screen)
         .field("Tutorial_Elements", &UI_Control::Tutorial_Elements)
         .field("Message_Popup_Control", &UI_Control::Message_Popup_Control)
         .field("Not_Enough_Coins_Popup_Control", &UI_Control::Not_Enough_Coins_Popup_Control)
