@@ -131,7 +131,7 @@ TEST(HeadlessProgram, BadCommandLinesPrintTheUsageAndExit2) {
         {"--headless --seconds 1 --seconds 2", "--seconds is given twice"},
         {"--headless --seconds 1 --scenes ''", "--scenes: expected a path"},
         {"--headless", "--headless needs --seconds, --frames or a --script that quits"},
-        {"--seconds 1", "run it with --headless"},
+        {"--headless --seconds 1 --window 540x960", "need the window: drop --headless"},
     };
     scratch_dir scratch;
     for (const auto& c : cases) {

@@ -1,20 +1,29 @@
-// brightlane: the game. `--headless` plays it with no window and no sound (scripted and bot
-// play, tests, soak runs); the windowed host is the default once it is built.
+// brightlane: the game. It plays in a window by default; `--headless` plays it with no window
+// and no sound (scripted and bot play, tests, soak runs).
 #include <cstdio>
 #include <span>
 #include <string>
+#include <vector>
 
+#include "platform/hosts/desktop/desktop_host.h"
+#include "platform/hosts/desktop/desktop_options.h"
 #include "platform/hosts/headless/command_line.h"
 #include "platform/hosts/headless/headless_host.h"
 
 int main(int argc, char** argv) {
     std::string error;
-    const auto options = bl::parse_command_line(std::span<const char* const>(argv + 1, argv + argc), error);
+    const std::span<const char* const> args(argv + 1, argv + argc);
+    std::vector<const char*> shared;
+    const auto desktop = bl::take_desktop_options(args, shared, error);
+    if (!desktop) return bl::report_usage_error(error);
+    const auto options = bl::parse_command_line(shared, error);
     if (!options) return bl::report_usage_error(error);
     if (options->help) {
         std::fputs(bl::help_text().c_str(), stdout);
+        std::fputs(bl::desktop_help_text().c_str(), stdout);
         return 0;
     }
-    if (!options->headless) return bl::report_usage_error("this build has no window yet; run it with --headless");
+    if (!options->headless) return bl::run_desktop(*options, *desktop);
+    if (shared.size() != args.size()) return bl::report_usage_error("--window, --screenshot and --at need the window: drop --headless");
     return bl::run_headless(*options);
 }

@@ -1,0 +1,195 @@
+#include "platform/hosts/desktop/desktop_host.h"
+
+#include <SDL.h>
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/hosts/native/data_dir.h"
+#include "platform/hosts/native/openal_audio_device.h"
+#include "platform/hosts/native/sqlite_store.h"
+#include "platform/render/png_file.h"
+#include "platform/services/silent_audio_device.h"
+
+namespace bl {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int failure_exit_code = 1;
+// A frame longer than this (the window was dragged, the machine slept) counts as this long,
+// so the game does not leap ahead; the real-time clock still gets the whole pause.
+constexpr float longest_frame = 0.25f;
+
+void print_line(const std::string& line) {
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fputc('\n', stderr);
+}
+
+std::unique_ptr<audio_device> open_sound(bool silent) {
+    if (!silent)
+        if (std::unique_ptr<openal_audio_device> device = openal_audio_device::open_default()) return device;
+    return std::make_unique<silent_audio_device>();
+}
+
+// SDL is up for as long as this lives.
+class sdl_library {
+public:
+    bool start(std::string& error) {
+        up_ = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) == 0;
+        if (!up_) error = SDL_GetError();
+        return up_;
+    }
+    ~sdl_library() {
+        if (up_) SDL_Quit();
+    }
+
+private:
+    bool up_ = false;
+};
+
+} // namespace
+
+desktop_host::desktop_host(const command_line_options& options, const desktop_options& desktop)
+    : options_(options), desktop_(desktop) {}
+
+desktop_host::~desktop_host() = default;
+
+std::unique_ptr<desktop_host> desktop_host::open(const command_line_options& options, const desktop_options& desktop,
+                                                 std::optional<input_script> script, std::string& error) {
+    std::unique_ptr<desktop_host> host(new desktop_host(options, desktop));
+    host->window_ = desktop_window::open(desktop.window_width, desktop.window_height, error);
+    if (!host->window_) return nullptr;
+    host->renderer_ = renderer::create(&desktop_window::gl_function, error);
+    if (!host->renderer_) return nullptr;
+
+    const std::string data_dir = options.data_dir.empty() ? default_data_dir() : options.data_dir;
+    host->store_ = sqlite_store::open((fs::path(data_dir) / "brightlane.db").string(), error);
+    if (!host->store_) return nullptr;
+    host->audio_ = open_sound(!desktop.screenshot_path.empty());
+    host->log_ = std::make_unique<event_log>(fs::path(data_dir) / "analytics.jsonl");
+    host->analytics_ = std::make_unique<event_log_analytics>(*host->log_);
+    host->publisher_ = std::make_unique<event_log_publisher>(*host->log_);
+
+    const host_services services{.store = host->store_.get(),
+                                 .audio = host->audio_.get(),
+                                 .haptic = &host->haptics_,
+                                 .analytics = host->analytics_.get(),
+                                 .publisher = host->publisher_.get()};
+    const std::string scene_dir = options.scene_dir.empty() ? shipped_scene_dir() : options.scene_dir;
+    host->session_ = std::make_unique<game_session>(scene_dir, options.seed, services);
+    world& w = host->session_->game_world();
+    host->log_->set_clock(&w.time());
+    // Input drivers join before the session starts, so their input step runs before the UI's.
+    if (script) host->script_ = &w.add_system<script_player>(w, std::move(*script));
+    if (!host->session_->start(error)) return nullptr;
+    host->pointer_ = std::make_unique<pointer_input>(host->session_->ui());
+    return host;
+}
+
+bool desktop_host::pump_events() {
+    bool go_on = true;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) go_on = false;
+        if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE) go_on = false;
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE && e.window.windowID == window_->id())
+            go_on = false;
+        haptics_.handle(e);
+        // A screenshot shows the scripted game, not what the mouse happens to do.
+        if (desktop_.screenshot_path.empty()) pointer_->handle(e, window_->size());
+    }
+    return go_on;
+}
+
+bool desktop_host::length_reached() const {
+    const clock& now = session_->game_world().time();
+    if (options_.frames) return now.frame >= *options_.frames;
+    if (options_.seconds) return time_reached(now.game_time, *options_.seconds);
+    return script_ && script_->quit_requested();
+}
+
+bool desktop_host::stopped(std::string& error) const {
+    if (!session_->refused_level().empty()) {
+        error.clear();
+        return true;
+    }
+    if (script_ && !script_->error().empty()) {
+        error = script_->error();
+        return true;
+    }
+    return false;
+}
+
+void desktop_host::step(float delta, float real_delta) { session_->game_world().frame(delta, real_delta); }
+
+void desktop_host::draw() {
+    int width = 0, height = 0;
+    window_->drawable_size(width, height);
+    renderer_->draw(session_->game_world(), width, height);
+}
+
+bool desktop_host::play(std::string& error) {
+    const double ticks_per_second = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    while (!length_reached() && pump_events()) {
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const auto real_delta = static_cast<float>(static_cast<double>(now - last) / ticks_per_second);
+        last = now;
+        step(std::min(real_delta, longest_frame), real_delta);
+        if (stopped(error)) return false;
+        draw();
+        window_->swap();
+    }
+    return true;
+}
+
+bool desktop_host::screenshot(std::string& error) {
+    const double at = desktop_.screenshot_time.value_or(0);
+    do {
+        if (!pump_events()) {
+            error = desktop_.screenshot_path + ": the window was closed before the screenshot";
+            return false;
+        }
+        step(options_.frame_step, options_.frame_step);
+        if (stopped(error)) {
+            if (error.empty()) error = desktop_.screenshot_path + ": a level scene was refused before the screenshot";
+            return false;
+        }
+    } while (!time_reached(game_world().time().game_time, at));
+    draw();
+    int width = 0, height = 0;
+    window_->drawable_size(width, height);
+    return write_png(desktop_.screenshot_path, width, height, renderer_->read_pixels(width, height), error);
+}
+
+int run_desktop(const command_line_options& options, const desktop_options& desktop) {
+    if (options.print_events || options.dump_store)
+        return report_usage_error("--events and --dump-store are for --headless runs");
+    std::string error;
+    std::optional<input_script> script;
+    if (!options.script_path.empty()) {
+        script = load_input_script(options.script_path, error);
+        if (!script) {
+            print_line(error);
+            return usage_exit_code;
+        }
+    }
+    sdl_library sdl;
+    if (!sdl.start(error)) {
+        print_line("brightlane: no display to open a window on (" + error +
+                   "); play without one with `brightlane --headless --seconds 30`, or in a browser with the web build");
+        return failure_exit_code;
+    }
+    std::unique_ptr<desktop_host> host = desktop_host::open(options, desktop, std::move(script), error);
+    if (!host) {
+        print_line("brightlane: " + error);
+        return failure_exit_code;
+    }
+    const bool done = desktop.screenshot_path.empty() ? host->play(error) : host->screenshot(error);
+    if (!error.empty()) print_line("brightlane: " + error);
+    return done ? 0 : failure_exit_code;
+}
+
+} // namespace bl

@@ -1,0 +1,322 @@
+#include "platform/render/renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+namespace bl {
+
+namespace {
+
+// Vertex shaders ask for highp, which every GLSL ES vertex stage has; fragment shaders use
+// mediump, which every fragment stage has.
+constexpr const char* shape_vertex = R"(#version 100
+precision highp float;
+attribute vec3 a_position;
+attribute vec3 a_normal;
+attribute vec4 a_color;
+attribute vec4 a_pattern_color;
+attribute vec4 a_pattern;
+uniform mat4 u_view_projection;
+uniform vec3 u_light;
+uniform vec3 u_eye;
+uniform vec4 u_fog;
+varying vec3 v_color;
+varying vec4 v_pattern_color;
+varying vec4 v_pattern;
+varying float v_fog;
+void main() {
+    gl_Position = u_view_projection * vec4(a_position, 1.0);
+    float light = 0.55 + 0.45 * max(dot(a_normal, -u_light), 0.0);
+    v_color = a_color.rgb * light;
+    v_pattern_color = vec4(a_pattern_color.rgb * light, a_pattern_color.a);
+    v_pattern = a_pattern;
+    v_fog = clamp((distance(a_position, u_eye) - u_fog.x) / (u_fog.y - u_fog.x), 0.0, 1.0);
+}
+)";
+
+constexpr const char* shape_fragment = R"(#version 100
+precision mediump float;
+uniform vec3 u_fog_color;
+varying vec3 v_color;
+varying vec4 v_pattern_color;
+varying vec4 v_pattern;
+varying float v_fog;
+void main() {
+    vec3 c = v_color;
+    if (v_pattern_color.a > 0.5) {
+        vec3 cell = floor(v_pattern.xyz / v_pattern.w + 0.001);
+        if (mod(cell.x + cell.y + cell.z, 2.0) >= 1.0) c = v_pattern_color.rgb;
+    }
+    gl_FragColor = vec4(mix(c, u_fog_color, v_fog), 1.0);
+}
+)";
+
+constexpr const char* particle_vertex_source = R"(#version 100
+precision highp float;
+attribute vec3 a_position;
+attribute vec4 a_color;
+uniform mat4 u_view_projection;
+varying vec4 v_color;
+void main() {
+    gl_Position = u_view_projection * vec4(a_position, 1.0);
+    v_color = a_color;
+}
+)";
+
+constexpr const char* particle_fragment = R"(#version 100
+precision mediump float;
+varying vec4 v_color;
+void main() { gl_FragColor = v_color; }
+)";
+
+constexpr const char* overlay_vertex = R"(#version 100
+precision highp float;
+attribute vec2 a_position;
+attribute vec4 a_color;
+attribute vec2 a_local;
+attribute vec2 a_size;
+attribute float a_sprite;
+uniform mat4 u_view_projection;
+varying vec4 v_color;
+varying vec2 v_local;
+varying vec2 v_size;
+varying float v_sprite;
+void main() {
+    gl_Position = u_view_projection * vec4(a_position, 0.0, 1.0);
+    v_color = a_color;
+    v_local = a_local;
+    v_size = a_size;
+    v_sprite = a_sprite;
+}
+)";
+
+// Sprites as shapes: q is the pixel from the rectangle's centre, h half its size; each
+// shape's coverage falls off over one pixel at its edge.
+constexpr const char* overlay_fragment = R"(#version 100
+precision mediump float;
+varying vec4 v_color;
+varying vec2 v_local;
+varying vec2 v_size;
+varying float v_sprite;
+float edge(float distance) { return clamp(0.5 - distance, 0.0, 1.0); }
+float rounded(vec2 q, vec2 h, float radius) {
+    vec2 d = abs(q) - h + radius;
+    return edge(length(max(d, 0.0)) + min(max(d.x, d.y), 0.0) - radius);
+}
+float side(vec2 p, vec2 a, vec2 b) {
+    vec2 n = normalize(vec2(b.y - a.y, a.x - b.x));
+    return dot(p - a, n);
+}
+void main() {
+    vec2 h = v_size * 0.5;
+    vec2 q = v_local * v_size - h;
+    float r = min(h.x, h.y);
+    float circle = length(q / h) * r - r;
+    float cover = 1.0;
+    float shade = 1.0;
+    if (v_sprite > 0.5 && v_sprite < 1.5) cover = rounded(q, h, r * 0.5);
+    else if (v_sprite < 2.5 && v_sprite > 1.5) cover = rounded(q, h, r);
+    else if (v_sprite < 3.5 && v_sprite > 2.5) cover = edge(circle);
+    else if (v_sprite < 4.5 && v_sprite > 3.5) cover = edge(abs(circle + r * 0.1) - r * 0.1);
+    else if (v_sprite < 5.5 && v_sprite > 4.5) {
+        cover = edge(circle);
+        if (circle > -r * 0.3 && circle < -r * 0.2) shade = 0.75;
+    } else if (v_sprite > 5.5) {
+        vec2 p = v_local * v_size;
+        vec2 a = vec2(0.25, 0.15) * v_size, b = vec2(0.85, 0.5) * v_size, c = vec2(0.25, 0.85) * v_size;
+        cover = edge(max(max(side(p, a, b), side(p, b, c)), side(p, c, a)));
+    }
+    gl_FragColor = vec4(v_color.rgb * shade, v_color.a * cover);
+}
+)";
+
+// The light travels down, away from the camera and a little to the right.
+constexpr vec3 light_direction{0.35f, -0.85f, 0.4f};
+
+template <class T> GLsizei stride_of() { return static_cast<GLsizei>(sizeof(T)); }
+
+} // namespace
+
+std::unique_ptr<renderer> renderer::create(gl_loader loader, std::string& error) {
+    std::unique_ptr<renderer> r(new renderer());
+    if (!r->gl_.load(loader, error)) return nullptr;
+    if (!r->build_programs(error)) return nullptr;
+    r->gl_.GenBuffers(1, &r->buffer_);
+    return r;
+}
+
+renderer::~renderer() {
+    if (!gl_.DeleteProgram) return;
+    for (const program* p : {&shapes_, &particles_, &overlay_})
+        if (p->id) gl_.DeleteProgram(p->id);
+    if (buffer_) gl_.DeleteBuffers(1, &buffer_);
+}
+
+GLuint renderer::compile(GLenum kind, const char* source, std::string& error) const {
+    const GLuint shader = gl_.CreateShader(kind);
+    gl_.ShaderSource(shader, 1, &source, nullptr);
+    gl_.CompileShader(shader);
+    GLint ok = GL_FALSE;
+    gl_.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok == GL_TRUE) return shader;
+    char log[1024] = {};
+    gl_.GetShaderInfoLog(shader, sizeof log, nullptr, log);
+    error = std::string("a shader did not compile: ") + log;
+    gl_.DeleteShader(shader);
+    return 0;
+}
+
+bool renderer::link(program& p, const char* vertex, const char* fragment,
+                    std::initializer_list<const char*> attributes, std::string& error) const {
+    const GLuint vs = compile(GL_VERTEX_SHADER, vertex, error);
+    const GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, fragment, error) : 0;
+    if (!fs) {
+        if (vs) gl_.DeleteShader(vs);
+        return false;
+    }
+    p.id = gl_.CreateProgram();
+    gl_.AttachShader(p.id, vs);
+    gl_.AttachShader(p.id, fs);
+    GLuint index = 0;
+    for (const char* name : attributes) gl_.BindAttribLocation(p.id, index++, name);
+    gl_.LinkProgram(p.id);
+    gl_.DeleteShader(vs);
+    gl_.DeleteShader(fs);
+    GLint ok = GL_FALSE;
+    gl_.GetProgramiv(p.id, GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        char log[1024] = {};
+        gl_.GetProgramInfoLog(p.id, sizeof log, nullptr, log);
+        error = std::string("a shader program did not link: ") + log;
+        return false;
+    }
+    p.view_projection = gl_.GetUniformLocation(p.id, "u_view_projection");
+    p.light = gl_.GetUniformLocation(p.id, "u_light");
+    p.eye = gl_.GetUniformLocation(p.id, "u_eye");
+    p.fog = gl_.GetUniformLocation(p.id, "u_fog");
+    p.fog_color = gl_.GetUniformLocation(p.id, "u_fog_color");
+    return true;
+}
+
+bool renderer::build_programs(std::string& error) {
+    return link(shapes_, shape_vertex, shape_fragment, {"a_position", "a_normal", "a_color", "a_pattern_color", "a_pattern"},
+                error) &&
+           link(particles_, particle_vertex_source, particle_fragment, {"a_position", "a_color"}, error) &&
+           link(overlay_, overlay_vertex, overlay_fragment, {"a_position", "a_color", "a_local", "a_size", "a_sprite"},
+                error);
+}
+
+void renderer::attribute(GLuint index, GLint size, GLenum type, bool normalized, GLsizei stride, size_t offset) const {
+    gl_.EnableVertexAttribArray(index);
+    gl_.VertexAttribPointer(index, size, type, normalized ? GL_TRUE : GL_FALSE, stride,
+                            reinterpret_cast<const void*>(offset));
+}
+
+void renderer::disable_attributes() const {
+    for (GLuint i = 0; i < 5; ++i) gl_.DisableVertexAttribArray(i);
+}
+
+void renderer::draw(const world& w, int width, int height) {
+    const int safe_height = std::max(height, 1);
+    scene_.build(w, static_cast<float>(width) / static_cast<float>(safe_height));
+    ui_.build(w, {static_cast<float>(width), static_cast<float>(height)});
+
+    gl_.Viewport(0, 0, width, height);
+    gl_.Disable(GL_SCISSOR_TEST);
+    gl_.ClearColor(scene_.background.r, scene_.background.g, scene_.background.b, 1);
+    gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl_.BindBuffer(GL_ARRAY_BUFFER, buffer_);
+    if (scene_.has_camera) {
+        draw_scene();
+        draw_particles();
+    }
+    draw_ui(width, height);
+    disable_attributes();
+}
+
+void renderer::draw_scene() {
+    if (scene_.triangles.empty()) return;
+    gl_.Enable(GL_DEPTH_TEST);
+    gl_.DepthFunc(GL_LEQUAL);
+    gl_.DepthMask(GL_TRUE);
+    gl_.Disable(GL_BLEND);
+    gl_.UseProgram(shapes_.id);
+    gl_.UniformMatrix4fv(shapes_.view_projection, 1, GL_FALSE, scene_.view_projection.m);
+    const float l = light_direction.length();
+    gl_.Uniform3f(shapes_.light, light_direction.x / l, light_direction.y / l, light_direction.z / l);
+    gl_.Uniform3f(shapes_.eye, scene_.eye.x, scene_.eye.y, scene_.eye.z);
+    gl_.Uniform4f(shapes_.fog, scene_.fog_start, scene_.fog_end, 0, 0);
+    gl_.Uniform3f(shapes_.fog_color, scene_.background.r, scene_.background.g, scene_.background.b);
+    const auto& t = scene_.triangles;
+    gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(t.size() * sizeof(scene_vertex)), t.data(), GL_STREAM_DRAW);
+    const GLsizei stride = stride_of<scene_vertex>();
+    attribute(0, 3, GL_FLOAT, false, stride, offsetof(scene_vertex, position));
+    attribute(1, 3, GL_FLOAT, false, stride, offsetof(scene_vertex, normal));
+    attribute(2, 4, GL_UNSIGNED_BYTE, true, stride, offsetof(scene_vertex, color));
+    attribute(3, 4, GL_UNSIGNED_BYTE, true, stride, offsetof(scene_vertex, pattern_color));
+    attribute(4, 4, GL_FLOAT, false, stride, offsetof(scene_vertex, pattern));
+    gl_.DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(t.size()));
+    disable_attributes();
+}
+
+void renderer::draw_particles() {
+    const auto& t = scene_.particle_triangles;
+    if (t.empty()) return;
+    gl_.Enable(GL_DEPTH_TEST);
+    gl_.DepthMask(GL_FALSE);
+    gl_.Enable(GL_BLEND);
+    gl_.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    gl_.UseProgram(particles_.id);
+    gl_.UniformMatrix4fv(particles_.view_projection, 1, GL_FALSE, scene_.view_projection.m);
+    gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(t.size() * sizeof(particle_vertex)), t.data(), GL_STREAM_DRAW);
+    const GLsizei stride = stride_of<particle_vertex>();
+    attribute(0, 3, GL_FLOAT, false, stride, offsetof(particle_vertex, position));
+    attribute(1, 4, GL_UNSIGNED_BYTE, true, stride, offsetof(particle_vertex, color));
+    gl_.DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(t.size()));
+    gl_.DepthMask(GL_TRUE);
+    disable_attributes();
+}
+
+void renderer::draw_ui(int width, int height) {
+    const auto& t = ui_.triangles;
+    if (t.empty()) return;
+    gl_.Disable(GL_DEPTH_TEST);
+    gl_.Enable(GL_BLEND);
+    gl_.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    gl_.Enable(GL_SCISSOR_TEST);
+    gl_.UseProgram(overlay_.id);
+    const mat4 to_clip = mat4::window_to_clip(static_cast<float>(width), static_cast<float>(std::max(height, 1)));
+    gl_.UniformMatrix4fv(overlay_.view_projection, 1, GL_FALSE, to_clip.m);
+    gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(t.size() * sizeof(ui_vertex)), t.data(), GL_STREAM_DRAW);
+    const GLsizei stride = stride_of<ui_vertex>();
+    attribute(0, 2, GL_FLOAT, false, stride, offsetof(ui_vertex, position));
+    attribute(1, 4, GL_UNSIGNED_BYTE, true, stride, offsetof(ui_vertex, color));
+    attribute(2, 2, GL_FLOAT, false, stride, offsetof(ui_vertex, local));
+    attribute(3, 2, GL_FLOAT, false, stride, offsetof(ui_vertex, size));
+    attribute(4, 1, GL_FLOAT, false, stride, offsetof(ui_vertex, sprite));
+    for (const ui_run& run : ui_.runs) {
+        // GL's scissor box counts rows from the bottom.
+        const int x0 = static_cast<int>(std::floor(run.clip.x0)), x1 = static_cast<int>(std::ceil(run.clip.x1));
+        const int y0 = static_cast<int>(std::floor(run.clip.y0)), y1 = static_cast<int>(std::ceil(run.clip.y1));
+        gl_.Scissor(x0, height - y1, std::max(x1 - x0, 0), std::max(y1 - y0, 0));
+        gl_.DrawArrays(GL_TRIANGLES, run.first, run.count);
+    }
+    gl_.Disable(GL_SCISSOR_TEST);
+}
+
+void renderer::finish() const { gl_.Finish(); }
+
+std::vector<std::uint8_t> renderer::read_pixels(int width, int height) const {
+    const size_t row = static_cast<size_t>(width) * 4;
+    std::vector<std::uint8_t> bottom_up(row * static_cast<size_t>(height));
+    gl_.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl_.ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottom_up.data());
+    std::vector<std::uint8_t> top_down(bottom_up.size());
+    for (int y = 0; y < height; ++y)
+        std::copy_n(bottom_up.begin() + static_cast<std::ptrdiff_t>(row * static_cast<size_t>(height - 1 - y)), row,
+                    top_down.begin() + static_cast<std::ptrdiff_t>(row * static_cast<size_t>(y)));
+    return top_down;
+}
+
+} // namespace bl
