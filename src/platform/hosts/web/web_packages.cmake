@@ -17,6 +17,9 @@ function(brightlane_web_header_package name debian_package)
 endfunction()
 
 brightlane_web_header_package(nlohmann nlohmann-json3-dev)
+# stb (the renderer's bitmap font and PNG writer) is included as <stb/...>, natively from
+# /usr/include; here from the same folder, which every target reaches through nlohmann.
+brightlane_web_header_package(stb libstb-dev)
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 target_include_directories(nlohmann_json::nlohmann_json INTERFACE ${BRIGHTLANE_WEB_INCLUDE})
 
