@@ -135,12 +135,6 @@ struct shop_game {
         std::string error;
         std::unique_ptr<bl::scene> s = bl::load_scene_file(reg, fixtures + "/main.json", error);
         if (!s) ADD_FAILURE() << error;
-        // The main scene's registration does not author these links yet: set before creation.
-        auto* mgc = s->find_path("/Main")->get_component<Main_Game_Control>();
-        mgc->Achievement_Control = s->find_path("/Achievements")->get_component<Achievement_Control>();
-        auto* ui = s->find_path("/UI")->get_component<UI_Control>();
-        ui->Shop_Screen = s->find_path("/UI/Shop_Screen")->get_component<Shop_Screen>();
-        ui->Achievement_Show_Screen = s->find_path("/UI/Unlock_Screen")->get_component<Achievement_Show_Screen>();
 
         w.services.store = &store;
         w.services.audio = &audio;
@@ -151,10 +145,10 @@ struct shop_game {
         gc = GDG::Game_Control;
         shop = GDG::Shop_Control;
         achievements = GDG::Achievement_Control;
-        screen = ui->Shop_Screen;
-        unlock = ui->Achievement_Show_Screen;
-        message = ui->Message_Popup_Control;
-        offer = ui->Not_Enough_Coins_Popup_Control;
+        screen = GDG::UI_Control->Shop_Screen;
+        unlock = GDG::UI_Control->Achievement_Show_Screen;
+        message = GDG::UI_Control->Message_Popup_Control;
+        offer = GDG::UI_Control->Not_Enough_Coins_Popup_Control;
 
         for (const bl::audio_source_component* source : GDG::Audio_Control->Audio_Sources)
             sound_names[source->device_source()] = source->object().name;
@@ -562,6 +556,7 @@ TEST(ShopScreen, OpensWithOneButtonPerItemInShopOrderScrolledToTheStart) {
         Shop_Item_Button* b = g.button(r.item);
         EXPECT_EQ(shown_views(*b), r.views);
         EXPECT_EQ(b->Item_Icon->sprite, g.item(r.item)->Image);
+        EXPECT_EQ(b->Item_Icon->color, g.item(r.item)->Image_Color);
         EXPECT_EQ(b->Item_Price->text, r.price);
         EXPECT_EQ(b->Unlock_Level->text, r.level_text);
     }
@@ -700,7 +695,8 @@ TEST(Unlocks, EachLevelPresentsItsFirstUnlockedItemWithItsButtonSet) {
     EXPECT_FALSE(shown("Free_Claim"));
     EXPECT_FALSE(shown("Buy_Now"));
     EXPECT_EQ(info->text, "Free");
-    EXPECT_EQ(image->sprite, "hair_level");
+    EXPECT_EQ(image->sprite, "circle");
+    EXPECT_EQ(image->color, (bl::color{0.2f, 0.1f, 0.05f, 1}));
     EXPECT_EQ(view->current_state(), "Item_Animation");
     EXPECT_EQ(g.haptics.requests, std::vector<bl::haptic_request>{{.pattern = bl::haptic_pattern::success}});
     EXPECT_FALSE(skip->active_self());

@@ -35,7 +35,7 @@ void Achievement_Show_Screen::Show_Screen(const Unlock_Info& unlocked_item, bl::
         Show_Regular_Claim_Buttons();
     else
         Show_Buy_Now_Buttons();
-    if (Item_Image) Item_Image->sprite = Unlocked_Item->Image;
+    if (Item_Image) Unlocked_Item->Show_Picture(*Item_Image);
     if (Item_View) Item_View->play("Item_Animation");
     if (GDG::Audio_Control) GDG::Audio_Control->Play_New_Item();
     // Straight to the haptics facility (the request's defaults are the game's options): this

@@ -5,6 +5,7 @@
 #include "frame/GDG.h"
 #include "level/Game_Control.h"
 #include "platform/services/haptics.h"
+#include "platform/ui/ui_image.h"
 #include "services/Monetization_Control.h"
 #include "shop/Shop_Control.h"
 #include "ui/Message_Popup.h"
@@ -100,6 +101,11 @@ void Shop_Item::Set_State(e_Item_State new_state) {
 
 bool Shop_Item::Is_In_Group(e_Shop_Toggle_Group group) const {
     return std::find(Toggle_Groups.begin(), Toggle_Groups.end(), group) != Toggle_Groups.end();
+}
+
+void Shop_Item::Show_Picture(bl::ui_image& image) const {
+    image.sprite = Image;
+    image.color = Image_Color;
 }
 
 void Shop_Item::Request_Light_Haptic() {

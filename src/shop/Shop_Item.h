@@ -10,6 +10,11 @@
 #include <vector>
 
 #include "platform/runtime/runtime.h"
+#include "platform/ui/color.h"
+
+namespace bl {
+class ui_image;
+}
 
 class Shop_Item : public bl::component {
 public:
@@ -24,8 +29,10 @@ public:
     };
     enum class e_Shop_Toggle_Group : std::int32_t { Group_01 = 0, Group_02 = 1 };
 
-    // The sprite shown by the shop button and the unlock screen.
+    // The picture shown by the shop button and the unlock screen: a sprite drawn in a colour
+    // (the renderer draws sprites as shapes, so the colour is what tells items apart).
     std::string Image;
+    bl::color Image_Color;
     // Scene data sets the starting state; the saved record overrides it.
     e_Item_State State = e_Item_State::RV_Locked;
     // Shown in the shop and in the locked message. Items of the unlock table get the table's
@@ -56,6 +63,8 @@ public:
     void Set_State(e_Item_State new_state);
 
     bool Is_In_Group(e_Shop_Toggle_Group group) const;
+    // Draws the item's picture (sprite and colour) in `image`.
+    void Show_Picture(bl::ui_image& image) const;
     const std::string& Name() const { return object().name; }
 
 private:

@@ -25,7 +25,7 @@ void Shop_Item_Button::Update_Button() {
     if (!Shop_Item) return;
     for (bl::game_object* view : {In_Use_View, Owned_View, Buyable_View, Buy_Confirm_Bg, Watch_Ads_View, Locked_View})
         Set_Shown(view, false);
-    if (Item_Icon) Item_Icon->sprite = Shop_Item->Image;
+    if (Item_Icon) Shop_Item->Show_Picture(*Item_Icon);
     if (Item_Price) Item_Price->text = std::to_string(Shop_Item->Price);
     // Other states keep the template's text.
     if (Unlock_Level && Shop_Item->State == e_Item_State::Level_Locked && Shop_Item->Unlock_Level >= 1)

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "flow/Level_Section.h"
+#include "platform/ui/ui_types.h"
 #include "flow/Sample_Section.h"
 #include "shop/Achievement_Control.h"
 #include "shop/Achievement_Show_Screen.h"
@@ -46,6 +47,7 @@ void register_shop_types(bl::type_registry& reg) {
 
     reg.add<Shop_Item>("Shop_Item")
         .field("Image", &Shop_Item::Image)
+        .field("Image_Color", &Shop_Item::Image_Color)
         .field("State", &Shop_Item::State)
         .field("Unlock_Level", &Shop_Item::Unlock_Level)
         .field("Watch_Ads", &Shop_Item::Watch_Ads)
