@@ -1,0 +1,186 @@
+// The game flow played headless from input scripts: start-up, a win through the unlock step
+// to the save, a loss with retry or revive, an unlinkable level, the interstitial pacing, and
+// a second run continuing the saved game. Each run uses the shipped main scene with its level
+// list pointed at small fixture levels: a short straight course to the finish (Win_Level) and
+// one whose officer catches the player (Chase_Level).
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "program_runner.h"
+
+namespace {
+
+using namespace test_support;
+using nlohmann::json;
+
+const std::string shipped_scenes = std::string(BRIGHTLANE_SOURCE_DIR) + "/data/scenes";
+const std::string flow_fixtures = std::string(BRIGHTLANE_FIXTURES) + "/flow";
+
+// Buttons of the shipped screens, as scripts click them.
+const std::string next_button = "/Canvas/Level_Completed_Screen/Next_Button";
+const std::string retry_button = "/Canvas/Level_Failed_Screen/Retry_Button";
+const std::string revive_button = "/Canvas/Level_Failed_Screen/Revive_Button";
+
+// The script lines of one tap on the open course: the first touch starts the player walking.
+std::string tap(double t) {
+    return std::to_string(t) + " press 540 1200\n" + std::to_string(t + 0.1) + " release 540 1200\n";
+}
+std::string click(double t, const std::string& path) { return std::to_string(t) + " click " + path + "\n"; }
+
+struct event_log {
+    std::vector<json> events;
+
+    // The analytics progression reports as "Status Level", in order.
+    std::vector<std::string> progressions() const {
+        std::vector<std::string> out;
+        for (const json& e : events)
+            if (e.value("event", "") == "progression")
+                out.push_back(e["status"].get<std::string>() + " " + e["progression"].get<std::string>());
+        return out;
+    }
+    std::vector<double> times_of(const std::string& event, const std::string& field, const std::string& value) const {
+        std::vector<double> out;
+        for (const json& e : events)
+            if (e.value("event", "") == event && e.value(field, "") == value) out.push_back(e["t"].get<double>());
+        return out;
+    }
+};
+
+// A game run: scene folder and data folder in one scratch folder, kept across runs.
+class game_run {
+public:
+    explicit game_run(const std::vector<std::string>& levels) {
+        fs::create_directories(scratch_.file("scenes"));
+        fs::copy_file(shipped_scenes + "/main.json", scratch_.file("scenes/main.json"));
+        for (const auto& entry : fs::directory_iterator(flow_fixtures))
+            fs::copy_file(entry.path(), scratch_.file("scenes/" + entry.path().filename().string()));
+        set_levels(levels);
+    }
+
+    // Plays `script` for `seconds` of game time; the store is dumped at the end.
+    run_result play(const std::string& script, double seconds) {
+        const std::string script_file = scratch_.write("script.txt", script);
+        run_result r = run_brightlane(scratch_, "--headless --scenes " + quoted(scratch_.file("scenes")) +
+                                                    " --data-dir " + quoted(scratch_.file("data")) +
+                                                    " --seconds " + std::to_string(seconds) +
+                                                    " --events --dump-store --script " + quoted(script_file));
+        events = {};
+        store = json::object();
+        for (const std::string& line : lines_of(r.out)) {
+            json j = json::parse(line, nullptr, false);
+            if (j.is_discarded()) continue;
+            if (j.contains("client")) events.events.push_back(j);
+            else store = j;
+        }
+        return r;
+    }
+
+    event_log events;
+    json store;
+
+private:
+    void set_levels(const std::vector<std::string>& levels) {
+        const std::string main = scratch_.file("scenes/main.json");
+        json scene = json::parse(read_text(main));
+        for (json& object : scene["objects"])
+            if (object["name"] == "Game_Control") object["components"][0]["Levels"] = levels;
+        std::ofstream(main) << scene.dump(1);
+    }
+
+    scratch_dir scratch_;
+};
+
+int count_lines(const std::string& text, const std::string& line) {
+    int n = 0;
+    for (const std::string& l : lines_of(text)) n += l == line;
+    return n;
+}
+
+TEST(FlowScenario, StartUpOnAnEmptyStoreGoesHomeThenStartsTheFirstLevel) {
+    game_run game({"Win_Level"});
+    const run_result r = game.play("", 3);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(count_lines(r.err, "Game data invalid!"), 1);
+    const std::vector<double> starts = game.events.times_of("progression", "status", "Start");
+    ASSERT_EQ(starts.size(), 1u);
+    // Cover 0.1 s, home 1 s, then the cover fades in for 0.25 s before the level loads.
+    EXPECT_GT(starts[0], 1.3);
+    EXPECT_LT(starts[0], 1.5);
+    EXPECT_EQ(game.events.progressions(), std::vector<std::string>{"Start Level000_Win_Level"});
+    EXPECT_EQ(game.store, json::object()) << "nothing is saved before a level is won";
+}
+
+TEST(FlowScenario, AWinGoesThroughTheUnlockStepToTheSaveAndTheNextLevel) {
+    game_run game({"Win_Level", "Chase_Level"});
+    const run_result r = game.play(tap(2) + click(10, next_button), 12);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(game.events.progressions(), (std::vector<std::string>{"Start Level000_Win_Level",
+                                                                    "Complete Level000_Win_Level",
+                                                                    "Start Level001_Chase_Level"}));
+    EXPECT_EQ(game.store["Save_Data_Version"], 1);
+    EXPECT_EQ(game.store["Current_Level_Index"], 1);
+    EXPECT_EQ(game.store["Coins"], 0);
+    EXPECT_TRUE(game.store["Shop_Data"].is_string());
+    EXPECT_EQ(game.store["Shop_Data"].get<std::string>().rfind("{\"Shop_Items\":[", 0), 0u);
+    EXPECT_EQ(count_lines(r.err, "Game Data Saved!"), 1);
+}
+
+TEST(FlowScenario, ASecondRunOnTheSameDataContinuesTheSavedGame) {
+    game_run game({"Win_Level", "Chase_Level"});
+    ASSERT_EQ(game.play(tap(2) + click(10, next_button), 11).status, 0);
+    const json saved = game.store;
+
+    const run_result again = game.play("", 3);
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(count_lines(again.err, "Game Data Loaded!"), 1);
+    EXPECT_EQ(count_lines(again.err, "Game data invalid!"), 0);
+    EXPECT_EQ(game.events.progressions(), std::vector<std::string>{"Start Level001_Chase_Level"});
+    EXPECT_EQ(game.store, saved) << "loading alone writes nothing";
+}
+
+TEST(FlowScenario, RetryAfterAFailureGoesHomeAndStartsTheSameLevelAgain) {
+    game_run game({"Chase_Level", "Win_Level"});
+    // The officer catches the player about 3 s after the first tap; retry shows 1 s after the
+    // failed screen.
+    const run_result r = game.play(tap(2) + click(8, retry_button), 11);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(game.events.progressions(), (std::vector<std::string>{"Start Level000_Chase_Level",
+                                                                    "Fail Level000_Chase_Level",
+                                                                    "Start Level000_Chase_Level"}));
+    const std::vector<double> starts = game.events.times_of("progression", "status", "Start");
+    ASSERT_EQ(starts.size(), 2u);
+    // Through home again: its automatic play a second later, then the cover.
+    EXPECT_NEAR(starts[1] - 8, 1.0 + 0.25, 0.1);
+    EXPECT_EQ(game.store, json::object()) << "a loss saves nothing";
+}
+
+TEST(FlowScenario, ALevelWithoutALevelControlRootLeavesTheCoverUp) {
+    game_run game({"No_Level_Control"});
+    const run_result r = game.play(tap(2), 4);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(count_lines(r.err, "Cannot link to level scene!"), 1);
+    EXPECT_TRUE(game.events.progressions().empty()) << "no start is reported";
+}
+
+TEST(FlowScenario, InterstitialsWaitThirtySecondsThenComeAtMostOneEveryThirty) {
+    game_run game({"Win_Level"});
+    // Win after win: each level reports its win about 5.9 s after the first tap.
+    std::string script;
+    const double cycle = 7.5;
+    for (int i = 0; i < 11; ++i) {
+        const double t = 2 + i * cycle;
+        script += tap(t) + click(t + 7, next_button);
+    }
+    const run_result r = game.play(script, 2 + 11 * cycle);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(game.events.times_of("progression", "status", "Complete").size(), 11u);
+    const std::vector<double> shows = game.events.times_of("ad", "ad_type", "Interstitial");
+    ASSERT_GE(shows.size(), 2u);
+    EXPECT_GE(shows[0], 30.0);
+    for (size_t i = 1; i < shows.size(); ++i) EXPECT_GE(shows[i] - shows[i - 1], 30.0);
+}
+
+} // namespace
