@@ -98,6 +98,33 @@ TEST(HeadlessProgram, ShippedGameRunsTwoSeconds) {
     EXPECT_TRUE(fs::exists(scratch.file("data/brightlane.db")));
 }
 
+// The shipped game, run by a script that wins its first level: the same seed gives the same
+// run twice, and a second run on the same data folder continues with the next level.
+TEST(HeadlessProgram, ShippedGameRepeatsAndTheNextRunContinuesTheSavedGame) {
+    if (!fs::exists(std::string(BRIGHTLANE_SOURCE_DIR) + "/data/scenes/Level_01.json"))
+        GTEST_SKIP() << "the shipped levels are not there yet";
+    scratch_dir first, second;
+    const std::string play = " --headless --events --dump-store --script " + quoted(fixtures + "/win_level_01.txt");
+    const run_result a = run_brightlane(first, "--data-dir " + quoted(first.file("data")) + play);
+    const run_result b = run_brightlane(second, "--data-dir " + quoted(second.file("data")) + play);
+    ASSERT_EQ(a.status, 0) << a.err;
+    EXPECT_EQ(a.out, b.out);
+    EXPECT_EQ(a.err, b.err);
+
+    const std::vector<std::string> lines = lines_of(a.out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(a.out.find(R"("status":"Complete","progression":"Level000_Level_01")"), std::string::npos)
+        << "the script no longer wins Level_01; steer it anew\n" << a.out;
+    const nlohmann::json saved = nlohmann::json::parse(lines.back(), nullptr, false);
+    EXPECT_EQ(saved.value("Current_Level_Index", -1), 1) << lines.back();
+
+    const run_result again = run_brightlane(first, "--headless --seconds 3 --events --data-dir " +
+                                                       quoted(first.file("data")));
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_NE(again.out.find(R"("status":"Start","progression":"Level001_Level_02")"), std::string::npos)
+        << again.out;
+}
+
 TEST(HeadlessProgram, FixtureRunsAndKeepsItsFilesInTheDataDir) {
     scratch_dir scratch;
     const run_result r = run_brightlane(scratch, ui_run(scratch) + " --seconds 2");
