@@ -28,7 +28,7 @@ bool web_canvas::open() {
     return true;
 }
 
-bool web_canvas::follow_size() {
+void web_canvas::follow_size() {
     double css_width = 0;
     double css_height = 0;
     emscripten_get_element_css_size(selector, &css_width, &css_height);
@@ -36,10 +36,9 @@ bool web_canvas::follow_size() {
     const vec2 buffer{static_cast<float>(std::lround(css_width * ratio)),
                       static_cast<float>(std::lround(css_height * ratio))};
     css_ = {static_cast<float>(css_width), static_cast<float>(css_height)};
-    if (buffer == buffer_) return false;
+    if (buffer == buffer_) return;
     buffer_ = buffer;
     emscripten_set_canvas_element_size(selector, static_cast<int>(buffer.x), static_cast<int>(buffer.y));
-    return true;
 }
 
 } // namespace bl

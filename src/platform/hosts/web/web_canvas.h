@@ -15,9 +15,9 @@ public:
     // (after one log line); the page then shows its note.
     bool open();
 
-    // Matches the drawing buffer to the canvas's CSS size and pixel ratio; true when it
-    // changed. Called before each frame is drawn.
-    bool follow_size();
+    // Matches the drawing buffer to the canvas's CSS size and pixel ratio. Called before
+    // each frame is drawn.
+    void follow_size();
 
     // The drawing buffer's size in device pixels.
     vec2 buffer_size() const { return buffer_; }

@@ -2,8 +2,6 @@
 // the pointer, the saves in localStorage, sound on Web Audio, haptics by vibration and the
 // reports on the console. The browser calls frame() once per display refresh.
 #include <emscripten.h>
-#include <emscripten/html5.h>
-#include <GLES2/gl2.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -12,6 +10,7 @@
 #include <string>
 
 #include "platform/hosts/game_session.h"
+#include "platform/render/renderer.h"
 #include "platform/hosts/web/browser_storage.h"
 #include "platform/hosts/web/local_storage_store.h"
 #include "platform/hosts/web/test_interface.h"
@@ -19,6 +18,7 @@
 #include "platform/hosts/web/web_audio.h"
 #include "platform/hosts/web/web_canvas.h"
 #include "platform/hosts/web/web_pointer.h"
+#include "platform/hosts/web/webgl_functions.h"
 #include "platform/services/analytics_clients.h"
 #include "platform/services/debug_log.h"
 
@@ -42,8 +42,8 @@ namespace {
 // Where the build packs data/scenes.
 constexpr const char* scene_dir = "/scenes";
 // The longest game step one frame takes: after a stall (a hidden tab, a slow phone) the game
-// resumes where it was instead of leaping ahead.
-constexpr float max_frame_step = 0.1f;
+// resumes where it was instead of leaping ahead; the real-time clock still gets the pause.
+constexpr float longest_frame = 0.25f;
 
 // The saves: localStorage, or for this visit only where the browser refuses it.
 std::unique_ptr<key_value_store> open_store(browser_storage& storage) {
@@ -76,6 +76,12 @@ public:
             return false;
         }
         std::string error;
+        renderer_ = renderer::create(&webgl_function, error);
+        if (!renderer_) {
+            debug_log("web: " + error);
+            bl_show_note("Bright Lane cannot draw with this browser's WebGL.");
+            return false;
+        }
         if (!session_.start(error)) {
             debug_log(error);
             bl_show_note("Bright Lane could not load its scenes.");
@@ -92,7 +98,7 @@ public:
         const double time = now();
         const auto real_delta = static_cast<float>(time - last_time_);
         last_time_ = time;
-        session_.game_world().frame(std::min(real_delta, max_frame_step), real_delta);
+        session_.game_world().frame(std::min(real_delta, longest_frame), real_delta);
         draw();
         test_interface::publish(test_.read());
         if (!first_frame_drawn_) {
@@ -106,12 +112,11 @@ private:
 
     void on_gesture() { audio_.resume(); }
 
+    // The browser shows the drawing buffer when frame() returns.
     void draw() {
         canvas_.follow_size();
         const vec2 size = canvas_.buffer_size();
-        glViewport(0, 0, static_cast<GLsizei>(size.x), static_cast<GLsizei>(size.y));
-        glClearColor(0.45f, 0.7f, 0.95f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        renderer_->draw(session_.game_world(), static_cast<int>(size.x), static_cast<int>(size.y));
     }
 
     browser_storage storage_;
@@ -123,6 +128,7 @@ private:
     event_log_publisher publisher_;
     game_session session_;
     web_canvas canvas_;
+    std::unique_ptr<renderer> renderer_;
     std::unique_ptr<web_pointer> pointer_;
     test_interface test_;
     double last_time_ = 0;
