@@ -122,6 +122,19 @@ TEST_F(Ui, AnchoredRectanglesArePlacedInTheirParent) {
     EXPECT_EQ(bl::ui_rect::rect_of(*canvas), (pixel_rect{0, 0, 1080, 1920}));
 }
 
+TEST_F(Ui, ScaleGrowsAnElementAndItsChildrenAboutItsCentreAndHitTestsFollow) {
+    game_object* window = add_element(*canvas, "Window", {100, 200, 500, 1000}); // centre (300, 600)
+    game_object* button = add_element(*window, "Button", {0, 0, 100, 100});
+    window->set_local_scale({0.5f, 0.5f, 1});
+    EXPECT_EQ(bl::ui_rect::rect_of(*window), (pixel_rect{200, 400, 400, 800}));
+    EXPECT_EQ(bl::ui_rect::rect_of(*button), (pixel_rect{200, 400, 250, 450}));
+    button->set_local_scale({2, 2, 1}); // about its own centre (225, 425)
+    EXPECT_EQ(bl::ui_rect::rect_of(*button), (pixel_rect{175, 375, 275, 475}));
+
+    tap({180, 380});
+    EXPECT_EQ(log, std::vector<std::string>({"Button press 180,380", "Button release 180,380", "Button click"}));
+}
+
 TEST_F(Ui, ScreenFitLetterboxesTheReferenceScreen) {
     // A landscape window: the portrait screen is scaled to the height and centred.
     const bl::screen_fit fit = bl::screen_fit::for_window({1920, 960});
