@@ -26,12 +26,18 @@
 #include "input/Input_Control.h"
 #include "level/Game_Control.h"
 #include "platform/anim/animator.h"
+#include "platform/hosts/game_session.h"
+#include "platform/hosts/headless/bot_player.h"
 #include "platform/anim/particle_effect.h"
 #include "platform/anim/tween.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render_data/camera.h"
 #include "platform/scene_data/scene_loader.h"
+#include "platform/services/analytics_clients.h"
 #include "platform/services/debug_log.h"
+#include "platform/services/haptics.h"
+#include "platform/services/key_value_store.h"
+#include "platform/services/silent_audio_device.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_text.h"
 
@@ -652,6 +658,121 @@ TEST(Gameplay, FinalCameraGlidesFromTheMainCameraToItsOwnPose) {
     c.advance(0.02);
     EXPECT_EQ(final_camera.local_position(), (vec3{4, 3, 6}));
     EXPECT_EQ(final_camera.local_euler(), (vec3{10, -150, 0}));
+}
+
+// ---------------------------------------------------------------- the shipped levels
+
+// A player who only taps to start and never steers: she runs straight down the middle.
+class tap_only final : public bl::world_system {
+public:
+    void input_step() override {
+        const ::Player_Control* pc = GDG::Player_Control;
+        if (!GDG::Game_Control || !GDG::Game_Control->Playing || !pc || !pc->Container) return;
+        if (!pc->Container->IsTapToStartPressed()) GDG::Input_Control->On_Pointer_Down({540, 1500});
+    }
+};
+
+// Results of the level-complete and level-fail listener lists.
+class results : public bl::world_system {
+public:
+    int completed = 0, failed = 0;
+    bool listening = false;
+    void Completed() { ++completed; }
+    void Failed() { ++failed; }
+    void input_step() override {
+        if (listening || !GDG::Game_Control) return;
+        GDG::Game_Control->Add_Level_Complete_Listener(bl::callback::bind<&results::Completed>(this));
+        GDG::Game_Control->Add_Level_Fail_Listener(bl::callback::bind<&results::Failed>(this));
+        listening = true;
+    }
+};
+
+// The whole game from the shipped scene files, starting at one level of the list.
+struct shipped_game {
+    registry_reset reset;
+    bl::capture_log_sink log;
+    bl::scoped_log_sink sink{log};
+    bl::memory_store store;
+    bl::silent_audio_device audio;
+    bl::null_haptics haptics;
+    bl::recording_analytics analytics;
+    bl::recording_publisher publisher;
+    std::unique_ptr<bl::game_session> session;
+    results* outcome = nullptr;
+
+    explicit shipped_game(int level_index) {
+        store.set_int("Save_Data_Version", 1);
+        store.set_int("Current_Level_Index", level_index);
+        session = std::make_unique<bl::game_session>(
+            bl::shipped_scene_dir(), 1,
+            bl::host_services{&store, &audio, &haptics, &analytics, &publisher});
+        outcome = &session->game_world().add_system<results>();
+    }
+    bool start() {
+        std::string error;
+        const bool ok = session->start(error);
+        EXPECT_TRUE(ok) << error;
+        return ok;
+    }
+    // Plays until the first level ends, or two minutes of game time.
+    void play_one_level() {
+        bl::world& w = session->game_world();
+        while (outcome->completed + outcome->failed == 0 && w.time().game_time < 120) w.frame(1.0f / 60);
+    }
+};
+
+constexpr int shipped_levels = 6;
+
+std::vector<std::string> level_list() {
+    shipped_game g(0);
+    if (!g.start()) return {};
+    return GDG::Game_Control->Levels;
+}
+
+TEST(ShippedLevels, ListNamesEveryLevelInOrder) {
+    std::vector<std::string> expected;
+    for (int i = 1; i <= shipped_levels; ++i) expected.push_back("Level_0" + std::to_string(i));
+    EXPECT_EQ(level_list(), expected);
+}
+
+TEST(ShippedLevels, TheBotWinsEveryLevelAtItsFinish) {
+    for (int level = 0; level < shipped_levels; ++level) {
+        SCOPED_TRACE(level);
+        shipped_game g(level);
+        auto& bot = g.session->game_world().add_system<bl::bot_player>(g.session->game_world());
+        if (!g.start()) return;
+        g.play_one_level();
+        EXPECT_EQ(g.outcome->completed, 1);
+        EXPECT_EQ(g.outcome->failed, 0);
+        EXPECT_EQ(bot.levels_completed(), 1);
+        EXPECT_EQ(GDG::Game_Control->Current_Scene_Name, "Level_0" + std::to_string(level + 1));
+        ASSERT_NE(GDG::Player_Control, nullptr);
+        EXPECT_TRUE(GDG::Player_Control->Container->IsFinished);
+        EXPECT_EQ(g.log.count("cathed"), 0);
+    }
+}
+
+TEST(ShippedLevels, RunningStraightDownTheMiddleLosesEveryLevel) {
+    for (int level = 0; level < shipped_levels; ++level) {
+        SCOPED_TRACE(level);
+        shipped_game g(level);
+        g.session->game_world().add_system<tap_only>();
+        if (!g.start()) return;
+        g.play_one_level();
+        EXPECT_EQ(g.outcome->failed, 1);
+        EXPECT_EQ(g.outcome->completed, 0);
+    }
+}
+
+TEST(ShippedLevels, TheBotPlaysLevelAfterLevelPressingThroughTheScreens) {
+    shipped_game g(0);
+    auto& bot = g.session->game_world().add_system<bl::bot_player>(g.session->game_world());
+    if (!g.start()) return;
+    bl::world& w = g.session->game_world();
+    while (bot.levels_completed() < shipped_levels + 1 && w.time().game_time < 600) w.frame(1.0f / 60);
+    EXPECT_EQ(bot.levels_completed(), shipped_levels + 1); // the list repeats after its last level
+    EXPECT_EQ(bot.levels_failed(), 0);
+    EXPECT_EQ(GDG::Game_Control->Current_Scene_Name, "Level_01");
 }
 
 } // namespace

@@ -80,6 +80,8 @@ constexpr option_spec options[] = {
      &set_path<&command_line_options::scene_dir>},
     {"--seed"sv, "N"sv, "seed of the one random source (default 1)"sv, &set_seed},
     {"--script"sv, "FILE"sv, "play the input script FILE"sv, &set_path<&command_line_options::script_path>},
+    {"--bot"sv, ""sv, "let the bot play: it steers through every level and presses through the screens"sv,
+     &set_flag<&command_line_options::bot>},
     {"--events"sv, ""sv, "print every analytics and publisher report to stdout as a JSON line"sv,
      &set_flag<&command_line_options::print_events>},
     {"--dump-store"sv, ""sv, "print the saved key-value store as one JSON line at exit"sv,
@@ -136,7 +138,7 @@ std::optional<command_line_options> parse_command_line(std::span<const char* con
 
 std::string_view usage_text() {
     return "usage: brightlane --headless [--dt S] [--seconds S | --frames N] [--data-dir DIR] [--scenes DIR] "
-           "[--seed N] [--script FILE] [--events] [--dump-store]";
+           "[--seed N] [--script FILE] [--bot] [--events] [--dump-store]";
 }
 
 std::string help_text() {

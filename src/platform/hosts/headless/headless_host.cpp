@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <variant>
 
+#include "platform/hosts/headless/bot_player.h"
 #include "platform/hosts/native/data_dir.h"
 #include "platform/hosts/native/sqlite_store.h"
 
@@ -62,6 +63,7 @@ std::unique_ptr<headless_host> headless_host::open(const command_line_options& o
 
     // Input drivers join before the session starts, so their input step runs before the UI's.
     if (script) host->script_ = &w.add_system<script_player>(w, std::move(*script));
+    if (options.bot) w.add_system<bot_player>(w);
 
     if (!host->session_->start(error)) return nullptr;
     return host;

@@ -1,0 +1,67 @@
+#pragma once
+// The bot: plays the game with no script, for --bot runs and tests. At each input step it
+// looks at the level ahead and steers the player, and between levels it presses through the
+// screens.
+//
+// During play it taps to start and then keeps a finger down, dragging sideways towards the
+// best place in the next rows of the course. A place is judged by simulating the wanted
+// meter along a few rows ahead: doors lower it (a door that raises it counts against), a
+// police zone entered while the meter is above 50 is to be avoided, a radar is taken only
+// when no police zone lies anywhere beyond it, and reaching the finish while chased is the
+// worst of all. Dollars are a small bonus. Drags are capped per frame like a finger's.
+//
+// Between levels it presses, once each has been shown for a moment, the first active button
+// of: next (level complete), claim or skip (unlock screen), retry (level failed).
+//
+// Its finger goes to the game's pointer dispatcher (GDG's Input_Control), as the screen's
+// touch receiver would pass it on; buttons are pressed as a tap on them would.
+#include <cstdint>
+#include <vector>
+
+#include "platform/runtime/math.h"
+#include "platform/runtime/world.h"
+
+namespace bl {
+
+class ui_button;
+
+class bot_player final : public world_system {
+public:
+    explicit bot_player(world& w) : world_(w) {}
+
+    void input_step() override;
+
+    // Levels the bot has seen end, by result.
+    int levels_completed() const { return completed_; }
+    int levels_failed() const { return failed_; }
+
+    // Game_Control's level-complete and level-fail listeners.
+    void On_Level_Completed() { ++completed_; }
+    void On_Level_Failed() { ++failed_; }
+
+    // A course object the player can touch: its tag and world extent.
+    struct course_item {
+        enum class kind { door, radar, police, dollar, finish } what;
+        float x0, x1, z0, z1;
+        std::int32_t value; // a door's ChangeRatio, a dollar's Amount
+    };
+
+private:
+    void listen_to_results();
+    void steer();
+    void press_screens();
+    std::vector<course_item> look_ahead(float player_z) const;
+    float best_place(const std::vector<course_item>& items, float player_x) const;
+    void finger_down();
+    void drag_towards(float player_x, float target_x);
+
+    world& world_;
+    bool listening_ = false;
+    bool finger_down_ = false;
+    const ui_button* seen_button_ = nullptr;
+    double seen_since_ = 0;
+    int completed_ = 0;
+    int failed_ = 0;
+};
+
+} // namespace bl
