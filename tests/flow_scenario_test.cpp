@@ -2,7 +2,7 @@
 // to the save, a loss with retry or revive, an unlinkable level, the interstitial pacing, and
 // a second run continuing the saved game. Each run uses the shipped main scene with its level
 // list pointed at small fixture levels: a short straight course to the finish (Win_Level) and
-// one whose officer catches the player (Chase_Level).
+// one whose officer catches the player (Chase_Level), and without the unlock table.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -86,7 +86,11 @@ private:
         const std::string main = scratch_.file("scenes/main.json");
         json scene = json::parse(read_text(main));
         for (json& object : scene["objects"])
-            if (object["name"] == "Game_Control") object["components"][0]["Levels"] = levels;
+            for (json& component : object["components"]) {
+                if (component["type"] == "Game_Control") component["Levels"] = levels;
+                // No item unlocks on the way, so scripts need not know the unlock table.
+                if (component["type"] == "Achievement_Control") component.erase("Achievements");
+            }
         std::ofstream(main) << scene.dump(1);
     }
 
