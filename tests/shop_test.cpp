@@ -10,6 +10,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,9 +31,12 @@
 #include "platform/services/key_value_store.h"
 #include "platform/services/silent_audio_device.h"
 #include "platform/ui/ui_button.h"
+#include "platform/ui/ui_canvas.h"
 #include "platform/ui/ui_group.h"
+#include "platform/ui/ui_rect.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_scroll_list.h"
+#include "platform/ui/ui_system.h"
 #include "platform/ui/ui_text.h"
 #include "audio/Audio_Control.h"
 #include "services/Monetization_Control.h"
@@ -44,6 +48,7 @@
 #include "shop/Shop_Item_Button.h"
 #include "shop/Shop_Screen.h"
 #include "shop/shop_types.h"
+#include "ui/Loading_Screen.h"
 #include "ui/Message_Popup.h"
 #include "ui/Not_Enough_Coins_Popup.h"
 #include "ui/UI_Control.h"
@@ -846,6 +851,123 @@ TEST(ShopTypes, BadUnlockEntriesAndStatesRefuseTheFile) {
         const std::string path = fixtures + "/bad/" + r.file;
         EXPECT_EQ(bl::load_scene_file(reg, path, error), nullptr);
         EXPECT_NE(error.find(path + ": " + r.error), std::string::npos) << error;
+    }
+}
+
+// ---------------------------------------------------------------- the shipped main scene
+
+// The main scene as it ships, created but not run, with the loading cover lifted.
+struct shipped_main {
+    registry_reset reset;
+    bl::type_registry reg;
+    bl::memory_store store;
+    bl::world w;
+    bl::ui_system& ui = w.add_system<bl::ui_system>(w);
+    bl::scene* main = nullptr;
+
+    shipped_main() {
+        register_game_types(reg);
+        w.services.store = &store;
+        std::string error;
+        auto s = bl::load_scene_file(reg, BRIGHTLANE_SOURCE_DIR "/data/scenes/main.json", error);
+        if (!s) ADD_FAILURE() << error;
+        main = &w.load_main_scene(std::move(s));
+        GDG::UI_Control->Loading_Screen->Hide(0);
+    }
+    bl::game_object& find(const std::string& path) const { return *main->find_path(path); }
+    // True when a tap on the centre of `button`'s rectangle, which lies on the phone screen,
+    // reaches the button.
+    bool tappable(const bl::game_object& button) const {
+        const bl::pixel_rect r = bl::ui_rect::rect_of(button);
+        const bl::pixel_rect screen = bl::ui_canvas::reference_rect();
+        if (!screen.contains({r.x0, r.y0}) || !screen.contains({r.x1, r.y1})) return false;
+        for (const bl::game_object* o = ui.element_at({(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2}); o; o = o->parent())
+            if (o == &button) return true;
+        return false;
+    }
+};
+
+TEST(ShippedShop, ItemsCoverEveryStateBothGroupsAndEveryWayToObtainThem) {
+    shipped_main m;
+    const Shop_Control& shop = *GDG::Shop_Control;
+    ASSERT_GE(shop.Shop_Items.size(), 12u);
+    std::set<State> states;
+    std::set<Shop_Item::e_Shop_Toggle_Group> groups;
+    int for_coins = 0, by_video = 0;
+    for (const Shop_Item* i : shop.Shop_Items) {
+        SCOPED_TRACE(i->Name());
+        states.insert(i->State);
+        groups.insert(i->Toggle_Groups.begin(), i->Toggle_Groups.end());
+        for_coins += i->State == State::Buyable && i->Price > 0;
+        by_video += i->State == State::RV_Locked;
+        EXPECT_FALSE(i->Outfit_Piece.empty());
+    }
+    EXPECT_EQ(states.size(), 6u);
+    EXPECT_EQ(groups.size(), 2u);
+    EXPECT_GE(for_coins, 2);
+    EXPECT_GE(by_video, 2);
+    // Every unlock entry waits for its level, and its level is what the shop shows.
+    const Achievement_Control& table = *GDG::Achievement_Control;
+    EXPECT_GE(table.Achievements.size(), 3u);
+    for (const Unlock_Info& entry : table.Achievements) {
+        SCOPED_TRACE(entry.Shop_Item->Name());
+        EXPECT_EQ(entry.Shop_Item->State, State::Level_Locked);
+        EXPECT_EQ(entry.Shop_Item->Unlock_Level, entry.Unlock_Level);
+    }
+}
+
+TEST(ShippedShop, EveryItemStandsForAPieceThePlayerCanWear) {
+    shipped_main m;
+    bl::type_registry reg;
+    register_game_types(reg);
+    for (const char* level : {"Level_01", "Level_02"}) {
+        SCOPED_TRACE(level);
+        std::string error;
+        auto s = bl::load_scene_file(reg, std::string(BRIGHTLANE_SOURCE_DIR "/data/scenes/") + level + ".json", error);
+        ASSERT_TRUE(s) << error;
+        const bl::game_object* player = s->find_path("/Level_Control/Player/Model");
+        ASSERT_TRUE(player);
+        for (const Shop_Item* i : GDG::Shop_Control->Shop_Items)
+            EXPECT_NE(player->find_child(i->Outfit_Piece), nullptr) << i->Outfit_Piece;
+    }
+}
+
+TEST(ShippedShop, TheHomeShopButtonOpensTheShopWhoseButtonsTakeATap) {
+    shipped_main m;
+    bl::game_object& home = m.find("/Canvas/Home_Screen");
+    home.set_active(true);
+    bl::game_object& shop_button = m.find("/Canvas/Home_Screen/Shop_Button_Slot");
+    ASSERT_TRUE(m.tappable(shop_button));
+    shop_button.get_component<bl::ui_button>()->on_pointer_click();
+    bl::game_object& screen = m.find("/Canvas/Shop_Screen");
+    ASSERT_TRUE(screen.active_self());
+    m.find("/Canvas/Shop_Screen/List").get_component<bl::ui_scroll_list>()->layout();
+
+    std::vector<Shop_Item_Button*> buttons;
+    m.find("/Canvas/Shop_Screen/List/Content").get_components_in_children(buttons);
+    EXPECT_EQ(buttons.size(), GDG::Shop_Control->Shop_Items.size());
+    // The first ones lie in the view; the rest come into it by dragging the list.
+    for (size_t i = 0; i < 2; ++i) EXPECT_TRUE(m.tappable(buttons[i]->object())) << i;
+    EXPECT_TRUE(m.tappable(m.find("/Canvas/Shop_Screen/Close_Button")));
+
+    m.find("/Canvas/Shop_Screen/Close_Button").get_component<bl::ui_button>()->on_pointer_click();
+    EXPECT_FALSE(screen.active_self());
+    EXPECT_EQ(m.store.get_string("Shop_Data"), GDG::Shop_Control->Get_Save_Data());
+}
+
+TEST(ShippedShop, EachButtonSetOfTheUnlockScreenTakesATap) {
+    const char* sets[] = {"RV_Claim_Buttons", "Free_Claim_Buttons", "Buy_Now_Buttons"};
+    shipped_main m;
+    bl::game_object& screen = m.find("/Canvas/Achievement_Show_Screen");
+    screen.set_active(true);
+    for (const char* shown : sets) {
+        SCOPED_TRACE(shown);
+        for (const char* set : sets) m.find(std::string("/Canvas/Achievement_Show_Screen/") + set).set_active(set == shown);
+        bl::game_object& set = m.find(std::string("/Canvas/Achievement_Show_Screen/") + shown);
+        for (int i = 0; i < set.child_count(); ++i) {
+            set.child(i)->set_active(true);
+            EXPECT_TRUE(m.tappable(*set.child(i))) << set.child(i)->name;
+        }
     }
 }
 
