@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <string_view>
 
 #include "platform/hosts/native/data_dir.h"
 #include "platform/hosts/native/openal_audio_device.h"
@@ -36,10 +37,28 @@ std::unique_ptr<audio_device> open_sound(bool silent) {
 // SDL is up for as long as this lives.
 class sdl_library {
 public:
+    // False when SDL cannot start, or when it could only find a video driver that shows
+    // nothing (SDL falls back to its offscreen driver when there is no display). A driver
+    // asked for by name with SDL_VIDEODRIVER is taken as it is: tests draw offscreen.
     bool start(std::string& error) {
+        const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+        const bool named = asked && *asked;
+        // Checked first, so SDL's probing of absent display servers prints nothing.
+        if (!named && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) {
+            error = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+            return false;
+        }
         up_ = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) == 0;
-        if (!up_) error = SDL_GetError();
-        return up_;
+        if (!up_) {
+            error = SDL_GetError();
+            return false;
+        }
+        const std::string_view driver = SDL_GetCurrentVideoDriver();
+        if ((driver == "offscreen" || driver == "dummy") && !named) {
+            error = "SDL found only its " + std::string(driver) + " video driver";
+            return false;
+        }
+        return true;
     }
     ~sdl_library() {
         if (up_) SDL_Quit();
@@ -179,7 +198,7 @@ int run_desktop(const command_line_options& options, const desktop_options& desk
     sdl_library sdl;
     if (!sdl.start(error)) {
         print_line("brightlane: no display to open a window on (" + error +
-                   "); play without one with `brightlane --headless --seconds 30`, or in a browser with the web build");
+                   "); play without one with `brightlane --headless --seconds 30`, or in a browser with `scripts/web`");
         return failure_exit_code;
     }
     std::unique_ptr<desktop_host> host = desktop_host::open(options, desktop, std::move(script), error);

@@ -1,0 +1,408 @@
+// The windowed host: its command line, the pointer it makes of mouse and touch events,
+// controller rumble, and the pictures the game draws. Picture tests run the built program
+// with --screenshot on Mesa's software OpenGL, under the X server scripts/test starts
+// (xvfb-run), or on SDL's offscreen driver when there is no display; they check what a
+// player would notice (the road where the road should be, the outfit near the centre, text
+// on the screens) rather than exact pixels.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+#include "platform/hosts/desktop/desktop_options.h"
+#include "platform/hosts/desktop/pointer_input.h"
+#include "platform/hosts/desktop/rumble_haptics.h"
+#include "platform/runtime/runtime.h"
+#include "platform/ui/ui_canvas.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_pointer_handler.h"
+#include "platform/ui/ui_system.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string fixture_dir = std::string(BRIGHTLANE_FIXTURES) + "/desktop";
+
+// ---------------------------------------------------------------- helpers
+
+class scratch_dir {
+public:
+    scratch_dir() {
+        std::string pattern = (fs::temp_directory_path() / "brightlane-desktop-XXXXXX").string();
+        path_ = mkdtemp(pattern.data()) ? pattern : "";
+    }
+    ~scratch_dir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    std::string file(const std::string& name) const { return (fs::path(path_) / name).string(); }
+    std::string write(const std::string& name, const std::string& text) const {
+        std::ofstream(file(name), std::ios::binary) << text;
+        return file(name);
+    }
+
+private:
+    std::string path_;
+};
+
+std::string quoted(const std::string& s) { return "'" + s + "'"; }
+
+std::string read_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+struct run_result {
+    int status = -1;
+    std::string out, err;
+};
+
+// Where the program draws: the X server of the run when there is one, else SDL's offscreen
+// driver. Mesa's own allocations that live until exit are not the game's leaks.
+std::string display_environment() {
+    const std::string suppressions = "LSAN_OPTIONS=suppressions=" + quoted(fixture_dir + "/lsan.supp") + " ";
+    const char* display = std::getenv("DISPLAY");
+    return suppressions + (display && *display ? "" : "SDL_VIDEODRIVER=offscreen ");
+}
+
+run_result run_brightlane(const scratch_dir& scratch, const std::string& args, const std::string& environment) {
+    const std::string out = scratch.file("stdout.txt"), err = scratch.file("stderr.txt");
+    const std::string command = environment + quoted(std::string(BRIGHTLANE_BINARY_DIR) + "/brightlane") + " " + args +
+                                " --data-dir " + quoted(scratch.file("data")) + " >" + quoted(out) + " 2>" + quoted(err);
+    const int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_text(out), read_text(err)};
+}
+
+struct rgb {
+    float r = 0, g = 0, b = 0;
+};
+
+struct picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> pixels; // RGBA, top row first
+
+    static picture load(const std::string& path) {
+        picture p;
+        int channels = 0;
+        unsigned char* data = stbi_load(path.c_str(), &p.width, &p.height, &channels, 4);
+        if (data) p.pixels.assign(data, data + static_cast<size_t>(p.width) * static_cast<size_t>(p.height) * 4);
+        stbi_image_free(data);
+        return p;
+    }
+    rgb at(int x, int y) const {
+        const unsigned char* px = &pixels[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+        return {px[0] / 255.0f, px[1] / 255.0f, px[2] / 255.0f};
+    }
+    // The share of the pixels in a region (fractions of the picture) that satisfy `is`.
+    double share(float fx0, float fy0, float fx1, float fy1, const std::function<bool(rgb)>& is) const {
+        int hits = 0, all = 0;
+        for (int y = static_cast<int>(fy0 * static_cast<float>(height)); y < static_cast<int>(fy1 * static_cast<float>(height)); ++y)
+            for (int x = static_cast<int>(fx0 * static_cast<float>(width)); x < static_cast<int>(fx1 * static_cast<float>(width)); ++x) {
+                ++all;
+                hits += is(at(x, y)) ? 1 : 0;
+            }
+        return all ? static_cast<double>(hits) / all : 0;
+    }
+    bool operator==(const picture&) const = default;
+};
+
+// A pixel of a surface of colour `c` under the scene's light: the same hue, somewhere
+// between the shadowed and the fully lit shade (UI colours are drawn unlit, at k = 1).
+std::function<bool(rgb)> shade_of(rgb c) {
+    return [c](rgb p) {
+        const float cc = c.r * c.r + c.g * c.g + c.b * c.b;
+        const float k = (p.r * c.r + p.g * c.g + p.b * c.b) / cc;
+        if (k < 0.45f || k > 1.1f) return false;
+        return std::max({std::abs(p.r - k * c.r), std::abs(p.g - k * c.g), std::abs(p.b - k * c.b)}) < 0.07f;
+    };
+}
+
+picture screenshot(const scratch_dir& scratch, const std::string& args, double at, const std::string& name = "shot.png") {
+    const std::string file = scratch.file(name);
+    std::ostringstream when;
+    when << at;
+    const run_result r = run_brightlane(scratch, args + " --screenshot " + quoted(file) + " --at " + when.str(),
+                                        display_environment());
+    EXPECT_EQ(r.status, 0) << r.err;
+    return picture::load(file);
+}
+
+// ---------------------------------------------------------------- the command line
+
+TEST(DesktopOptions, TakesItsOwnOptionsAndPassesTheRestOn) {
+    const char* args[] = {"--seed", "3", "--window", "800x600", "--screenshot", "a.png", "--at", "2.5", "--scenes", "x"};
+    std::vector<const char*> shared;
+    std::string error;
+    const auto o = bl::take_desktop_options(args, shared, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->window_width, 800);
+    EXPECT_EQ(o->window_height, 600);
+    EXPECT_EQ(o->screenshot_path, "a.png");
+    EXPECT_EQ(o->screenshot_time, 2.5);
+    EXPECT_EQ(std::vector<std::string>(shared.begin(), shared.end()), (std::vector<std::string>{"--seed", "3", "--scenes", "x"}));
+
+    shared.clear();
+    const auto plain = bl::take_desktop_options({}, shared, error);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->window_width, 540);
+    EXPECT_EQ(plain->window_height, 960);
+    EXPECT_TRUE(plain->screenshot_path.empty());
+}
+
+TEST(DesktopOptions, BadValuesAreRefusedWithOneLine) {
+    const struct {
+        std::vector<const char*> args;
+        const char* why;
+    } cases[] = {
+        {{"--window", "540"}, "--window: expected a size such as 540x960, got \"540\""},
+        {{"--window", "0x960"}, "--window: expected a size"},
+        {{"--window", "540x-1"}, "--window: expected a size"},
+        {{"--window", "540x960x2"}, "--window: expected a size"},
+        {{"--window", "99999x960"}, "--window: expected a size"},
+        {{"--window"}, "--window needs a value (WxH)"},
+        {{"--window", "540x960", "--window", "540x960"}, "--window is given twice"},
+        {{"--at", "-1", "--screenshot", "a.png"}, "--at: expected seconds, 0 or more, got \"-1\""},
+        {{"--at", "nan", "--screenshot", "a.png"}, "--at: expected seconds"},
+        {{"--screenshot", "a.png"}, "give --screenshot FILE and --at S together"},
+        {{"--at", "1"}, "give --screenshot FILE and --at S together"},
+        {{"--screenshot", ""}, "--screenshot: expected a path"},
+    };
+    for (const auto& c : cases) {
+        std::vector<const char*> shared;
+        std::string error;
+        EXPECT_FALSE(bl::take_desktop_options(c.args, shared, error)) << c.why;
+        EXPECT_NE(error.find(c.why), std::string::npos) << error;
+    }
+}
+
+TEST(DesktopProgram, WithoutADisplayItSaysSoInOneLineAndExits1) {
+    scratch_dir scratch;
+    const run_result r = run_brightlane(scratch, "", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ");
+    EXPECT_EQ(r.status, 1);
+    const std::vector<std::string> lines = lines_of(r.err);
+    ASSERT_EQ(lines.size(), 1u) << r.err;
+    EXPECT_NE(lines[0].find("no display"), std::string::npos);
+    EXPECT_NE(lines[0].find("--headless"), std::string::npos);
+    EXPECT_NE(lines[0].find("scripts/web"), std::string::npos);
+    EXPECT_FALSE(fs::exists(scratch.file("data"))) << "nothing is saved without a window";
+}
+
+TEST(DesktopProgram, BadCommandLinesExit2) {
+    scratch_dir scratch;
+    for (const char* args : {"--window big", "--screenshot x.png", "--events", "--headless --seconds 1 --at 1 --screenshot x.png"}) {
+        const run_result r = run_brightlane(scratch, args, display_environment());
+        EXPECT_EQ(r.status, 2) << args << "\n" << r.err;
+    }
+}
+
+// ---------------------------------------------------------------- pointer and rumble
+
+class pointer_log : public bl::component, public bl::ui_pointer_handler {
+public:
+    std::vector<std::string> seen;
+    void on_pointer_press(bl::vec2 p) override { seen.push_back("press " + text(p)); }
+    void on_pointer_drag(bl::vec2 d) override { seen.push_back("drag " + text(d)); }
+    void on_pointer_release(bl::vec2 p) override { seen.push_back("release " + text(p)); }
+
+private:
+    static std::string text(bl::vec2 v) {
+        std::ostringstream s;
+        s << v.x << " " << v.y;
+        return s.str();
+    }
+};
+
+// A world whose whole screen is one element that logs the pointer.
+class pointer_world {
+public:
+    pointer_world() : ui_(w_.add_system<bl::ui_system>(w_)) {
+        auto main = std::make_unique<bl::scene>("main");
+        auto canvas = std::make_unique<bl::game_object>("Canvas");
+        canvas->add_component<bl::ui_canvas>();
+        auto touch = std::make_unique<bl::game_object>("Touch");
+        touch->add_component<bl::ui_image>();
+        log_ = touch->add_component<pointer_log>();
+        canvas->add_child(std::move(touch));
+        main->add_root(std::move(canvas));
+        w_.load_main_scene(std::move(main));
+    }
+    std::vector<std::string> feed(const std::vector<SDL_Event>& events, bl::vec2 window) {
+        bl::pointer_input input(ui_);
+        for (const SDL_Event& e : events) input.handle(e, window);
+        w_.frame(1.0f / 60);
+        return log_->seen;
+    }
+
+private:
+    bl::world w_;
+    bl::ui_system& ui_;
+    pointer_log* log_ = nullptr;
+};
+
+SDL_Event mouse(Uint32 type, int x, int y, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.x = x;
+        e.motion.y = y;
+        e.motion.which = which;
+    } else {
+        e.button.x = x;
+        e.button.y = y;
+        e.button.which = which;
+        e.button.button = SDL_BUTTON_LEFT;
+    }
+    return e;
+}
+
+SDL_Event finger(Uint32 type, float x, float y, SDL_FingerID id = 1) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    e.tfinger.fingerId = id;
+    return e;
+}
+
+TEST(DesktopPointer, MouseBecomesThePointerInReferencePixels) {
+    pointer_world p;
+    const auto seen = p.feed({mouse(SDL_MOUSEMOTION, 10, 10), mouse(SDL_MOUSEBUTTONDOWN, 270, 480),
+                              mouse(SDL_MOUSEMOTION, 280, 480), mouse(SDL_MOUSEBUTTONUP, 280, 490)},
+                             {540, 960});
+    EXPECT_EQ(seen, (std::vector<std::string>{"press 540 960", "drag 20 0", "release 560 980"}))
+        << "a move with no button held is no drag";
+}
+
+TEST(DesktopPointer, TouchesBecomeThePointerAndAreNotReportedTwice) {
+    pointer_world p;
+    const auto seen = p.feed({finger(SDL_FINGERDOWN, 0.5f, 0.5f), mouse(SDL_MOUSEBUTTONDOWN, 270, 480, SDL_TOUCH_MOUSEID),
+                              finger(SDL_FINGERDOWN, 0.1f, 0.1f, 2), finger(SDL_FINGERMOTION, 0.1f, 0.9f, 2),
+                              finger(SDL_FINGERMOTION, 0.6f, 0.5f), mouse(SDL_MOUSEBUTTONDOWN, 5, 5),
+                              finger(SDL_FINGERUP, 0.6f, 0.5f), mouse(SDL_MOUSEBUTTONUP, 270, 480, SDL_TOUCH_MOUSEID)},
+                             {540, 960});
+    EXPECT_EQ(seen, (std::vector<std::string>{"press 540 960", "drag 108 0", "release 648 960"}))
+        << "a second finger, the mouse while a finger holds, and SDL's mouse copies of touches are ignored";
+}
+
+TEST(DesktopPointer, LetterboxedWindowsMapOntoThePhoneScreen) {
+    pointer_world p;
+    // A window twice as wide as a phone shows the screen at half size with bars left and right.
+    const auto seen = p.feed({mouse(SDL_MOUSEBUTTONDOWN, 270, 0), mouse(SDL_MOUSEBUTTONUP, 810, 960)}, {1080, 960});
+    EXPECT_EQ(seen, (std::vector<std::string>{"press 0 0", "release 1080 1920"}));
+}
+
+struct rumble_record {
+    std::vector<std::pair<Uint16, Uint16>> calls;
+};
+
+int SDLCALL record_rumble(void* userdata, Uint16 low, Uint16 high) {
+    static_cast<rumble_record*>(userdata)->calls.emplace_back(low, high);
+    return 0;
+}
+
+TEST(DesktopHaptics, PatternsRumbleTheAttachedControllers) {
+    ASSERT_EQ(SDL_Init(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+    rumble_record record;
+    {
+        bl::rumble_haptics haptics;
+        haptics.play({}); // no controller yet: nothing, no failure
+        SDL_VirtualJoystickDesc desc{};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.name = "test pad";
+        desc.userdata = &record;
+        desc.Rumble = record_rumble;
+        const int index = SDL_JoystickAttachVirtualEx(&desc);
+        ASSERT_GE(index, 0) << SDL_GetError();
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) haptics.handle(e);
+        ASSERT_EQ(haptics.controller_count(), 1);
+
+        haptics.play({.pattern = bl::haptic_pattern::failure});
+        bl::haptic_request not_allowed;
+        not_allowed.allow_controller_rumble = false;
+        haptics.play(not_allowed);
+        bl::haptic_request other_pad;
+        other_pad.controller_id = 12345;
+        haptics.play(other_pad);
+        ASSERT_EQ(record.calls.size(), 1u);
+        EXPECT_EQ(record.calls[0], (std::pair<Uint16, Uint16>{0xFFFF, 0x7FFF}));
+
+        SDL_JoystickDetachVirtual(index);
+        while (SDL_PollEvent(&e)) haptics.handle(e);
+        EXPECT_EQ(haptics.controller_count(), 0);
+    }
+    SDL_Quit();
+}
+
+TEST(DesktopHaptics, StrongerPatternsRumbleLongerAndHarder) {
+    const bl::rumble light = bl::rumble_for(bl::haptic_pattern::light_impact);
+    const bl::rumble medium = bl::rumble_for(bl::haptic_pattern::medium_impact);
+    const bl::rumble failure = bl::rumble_for(bl::haptic_pattern::failure);
+    EXPECT_LT(light.milliseconds, medium.milliseconds);
+    EXPECT_LT(medium.milliseconds, failure.milliseconds);
+    EXPECT_LT(light.low, medium.low);
+}
+
+// ---------------------------------------------------------------- pictures of the fixture
+
+const rgb road{0.3f, 0.3f, 0.34f}, top_pink{0.95f, 0.15f, 0.55f}, title_yellow{1, 0.85f, 0.2f},
+    meter_red{0.9f, 0.1f, 0.1f};
+
+TEST(DesktopPicture, FixtureShowsTheRoadTheFigureAndTheUi) {
+    scratch_dir scratch;
+    const picture p = screenshot(scratch, "--scenes " + quoted(fixture_dir), 0.5);
+    ASSERT_EQ(p.width, 540);
+    ASSERT_EQ(p.height, 960);
+    EXPECT_GT(p.share(0.3f, 0.8f, 0.7f, 0.95f, shade_of(road)), 0.6) << "the road fills the lower middle";
+    EXPECT_GT(p.share(0.4f, 0.45f, 0.6f, 0.6f, shade_of(top_pink)), 0.1) << "her top near the centre";
+    EXPECT_GT(p.share(0.25f, 0.02f, 0.75f, 0.09f, shade_of(title_yellow)), 0.05) << "the title's letters";
+    EXPECT_GT(p.share(0.12f, 0.13f, 0.45f, 0.15f, shade_of(meter_red)), 0.9) << "the meter's filled half";
+    EXPECT_EQ(p.share(0.55f, 0.13f, 0.88f, 0.15f, shade_of(meter_red)), 0) << "and its empty half";
+}
+
+TEST(DesktopPicture, TheSameGameTimeGivesTheSamePicture) {
+    scratch_dir scratch;
+    const std::string args = "--scenes " + quoted(fixture_dir);
+    const picture a = screenshot(scratch, args, 0.4, "a.png");
+    const picture b = screenshot(scratch, args, 0.4, "b.png");
+    const picture c = screenshot(scratch, args, 0.7, "c.png");
+    EXPECT_TRUE(a == b);
+    EXPECT_FALSE(a == c) << "she walks on";
+}
+
+TEST(DesktopPicture, TheWindowSizeIsThePictureSize) {
+    scratch_dir scratch;
+    const picture p = screenshot(scratch, "--window 300x200 --scenes " + quoted(fixture_dir), 0.2);
+    EXPECT_EQ(p.width, 300);
+    EXPECT_EQ(p.height, 200);
+    // Wider than a phone: bars of the 3-D view on both sides of the UI's screen, the road
+    // still in the lower middle.
+    EXPECT_GT(p.share(0.4f, 0.8f, 0.6f, 0.95f, shade_of(road)), 0.6);
+}
+
+} // namespace

@@ -1,0 +1,355 @@
+// The renderer's CPU side: the animation states as poses, the 3-D batch built from the
+// scenes (cameras, looks, animation, culling, particles) and the UI batch (fills, texts,
+// sprites, fading, letterboxing). Nothing here needs a GL context; the pictures themselves
+// are checked in desktop_test.cpp.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/anim/animator.h"
+#include "platform/anim/particle_effect.h"
+#include "platform/hosts/game_session.h"
+#include "platform/render/motion.h"
+#include "platform/render/scene_batch.h"
+#include "platform/render/ui_batch.h"
+#include "platform/render_data/camera.h"
+#include "platform/render_data/look.h"
+#include "platform/runtime/runtime.h"
+#include "platform/services/debug_log.h"
+#include "platform/ui/ui_group.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_text.h"
+
+namespace {
+
+const std::string fixture_dir = std::string(BRIGHTLANE_FIXTURES) + "/desktop";
+
+// ---------------------------------------------------------------- poses
+
+TEST(RenderMotion, JumpRisesAndLandsWithinItsAirtime) {
+    EXPECT_FLOAT_EQ(bl::pose_for("Jump", 0).offset.y, 0);
+    EXPECT_NEAR(bl::pose_for("Jump", 0.375f).offset.y, 1.3f, 1e-4);
+    EXPECT_NEAR(bl::pose_for("Jump", 0.75f).offset.y, 0, 1e-5);
+    EXPECT_FLOAT_EQ(bl::pose_for("Jump", 1.0f).offset.y, 0) << "she stays down until the next state";
+}
+
+TEST(RenderMotion, EveryNamedStateMovesAndOthersHoldStill) {
+    const bl::pose still;
+    auto differs = [&](const bl::pose& p) {
+        if (!(p.offset == still.offset) || !(p.turn == still.turn) || p.grow != still.grow || p.alpha != still.alpha)
+            return true;
+        return p.part_turn != still.part_turn;
+    };
+    for (const char* state : {"Idle", "Police_Idle", "Walking", "Running", "Police_Running", "Jump", "Defeat", "Knee",
+                              "Police_Victory", "Door_Cabin_Open", "Car_Anim", "Item_Animation", "Warning_On"})
+        EXPECT_TRUE(differs(bl::pose_for(state, 0.3f))) << state;
+    for (const char* state : {"", "Warning_Off", "walking", "No_Such_State"})
+        EXPECT_FALSE(differs(bl::pose_for(state, 0.3f))) << state;
+}
+
+TEST(RenderMotion, CarDrivesOffFasterAndFasterWithTurningWheels) {
+    const bl::pose a = bl::pose_for("Car_Anim", 0.5f), b = bl::pose_for("Car_Anim", 1.0f);
+    EXPECT_GT(a.offset.z, 0);
+    EXPECT_NEAR(b.offset.z, 4 * a.offset.z, 1e-4) << "it accelerates from standing";
+    EXPECT_GT(b.turn_of(bl::look_part::wheel).y, a.turn_of(bl::look_part::wheel).y);
+}
+
+TEST(RenderMotion, DoorPanelsSwingAwayFromThePlayer) {
+    // The player comes from -z; both panels' free edges must end up on the far side.
+    bl::look left, right;
+    left.part = bl::look_part::left_panel;
+    left.center = {-0.5f, 1, 0};
+    left.size = {1, 2, 0.1f};
+    right.part = bl::look_part::right_panel;
+    right.center = {0.5f, 1, 0};
+    right.size = {1, 2, 0.1f};
+    const bl::pose open = bl::pose_for("Door_Cabin_Open", 1);
+    const bl::vec3 left_free = bl::part_transform(left, open.turn_of(left.part)).apply({0, 1, 0});
+    const bl::vec3 right_free = bl::part_transform(right, open.turn_of(right.part)).apply({0, 1, 0});
+    EXPECT_GT(left_free.z, 0.9f);
+    EXPECT_GT(right_free.z, 0.9f);
+    // The hinges stay put.
+    const bl::vec3 hinge = bl::part_transform(left, open.turn_of(left.part)).apply({-1, 1, 0});
+    EXPECT_NEAR(hinge.x, -1, 1e-5);
+    EXPECT_NEAR(hinge.z, 0, 1e-5);
+}
+
+TEST(RenderMotion, LimbsTurnAboutTheirTopAndHeadsAboutTheirBase) {
+    bl::look leg;
+    leg.part = bl::look_part::left_leg;
+    leg.center = {0, 0.4f, 0};
+    leg.size = {0.2f, 0.8f, 0.2f};
+    const bl::affine swing = bl::part_transform(leg, {40, 0, 0});
+    const bl::vec3 hip = swing.apply({0, 0.8f, 0}), foot = swing.apply({0, 0, 0});
+    EXPECT_NEAR((hip - bl::vec3{0, 0.8f, 0}).length(), 0, 1e-5);
+    EXPECT_GT(std::abs(foot.z), 0.4f);
+
+    bl::look head;
+    head.part = bl::look_part::head;
+    head.center = {0, 1.6f, 0};
+    head.size = {0.4f, 0.4f, 0.4f};
+    const bl::vec3 neck = bl::part_transform(head, {0, 0, 30}).apply({0, 1.4f, 0});
+    EXPECT_NEAR((neck - bl::vec3{0, 1.4f, 0}).length(), 0, 1e-5);
+}
+
+TEST(RenderMotion, UnlockItemPopsFromNothingWithAnOvershoot) {
+    EXPECT_NEAR(bl::pose_for("Item_Animation", 0).grow, 0, 1e-5);
+    float biggest = 0;
+    for (float t = 0; t < 0.5f; t += 0.01f) biggest = std::max(biggest, bl::pose_for("Item_Animation", t).grow);
+    EXPECT_GT(biggest, 1.05f);
+    EXPECT_NEAR(bl::pose_for("Item_Animation", 0.5f).grow, 1, 1e-4);
+}
+
+// ---------------------------------------------------------------- the 3-D batch
+
+// The fixture scene (a camera behind a figure on a road, a coin, sparks, a small UI) in a
+// world with the runtime's systems.
+class fixture_world {
+public:
+    fixture_world() : session_(fixture_dir, 1, {}) {
+        std::string error;
+        started_ = session_.start(error);
+        EXPECT_TRUE(started_) << error;
+        w().frame(1.0f / 60);
+    }
+    bl::world& w() { return session_.game_world(); }
+    bl::game_object& object(const char* path) {
+        bl::game_object* o = w().main_scene()->find_path(path);
+        EXPECT_NE(o, nullptr) << path;
+        return *o;
+    }
+    bl::scene_batch batch(float aspect = 0.5625f) {
+        bl::scene_batch b;
+        b.build(w(), aspect);
+        return b;
+    }
+
+private:
+    bl::game_session session_;
+    bool started_ = false;
+};
+
+// A box is 12 triangles.
+constexpr size_t box_vertices = 36;
+
+float highest_y(const bl::scene_batch& b, float near_x, float near_z) {
+    float top = -1e9f;
+    for (const bl::scene_vertex& v : b.triangles)
+        if (std::abs(v.position[0] - near_x) < 1 && std::abs(v.position[2] - near_z) < 1) top = std::max(top, v.position[1]);
+    return top;
+}
+
+TEST(RenderScene, DrawsFromTheCameraWithTheAuthoredSky) {
+    fixture_world f;
+    const bl::scene_batch b = f.batch();
+    ASSERT_TRUE(b.has_camera);
+    EXPECT_EQ(b.background, (bl::color{0.55f, 0.78f, 0.96f, 1}));
+    EXPECT_FALSE(b.triangles.empty());
+    EXPECT_EQ(b.triangles.size() % 3, 0u);
+    // Every shape's normals are unit length.
+    for (const bl::scene_vertex& v : b.triangles)
+        ASSERT_NEAR(std::sqrt(v.normal[0] * v.normal[0] + v.normal[1] * v.normal[1] + v.normal[2] * v.normal[2]), 1, 1e-3);
+}
+
+TEST(RenderScene, HidingAnObjectHidesEveryShapeBelowIt) {
+    fixture_world f;
+    const size_t all = f.batch().triangles.size();
+    f.object("/Player").set_active(false);
+    const size_t without = f.batch().triangles.size();
+    EXPECT_LT(without, all);
+    f.object("/Player").set_active(true);
+    EXPECT_EQ(f.batch().triangles.size(), all);
+    // One piece of the outfit, a box.
+    f.object("/Player/Top").set_active(false);
+    EXPECT_EQ(f.batch().triangles.size(), all - box_vertices);
+}
+
+TEST(RenderScene, WithoutAnEnabledCameraNothingIsDrawn) {
+    fixture_world f;
+    f.object("/Rig").set_active(false);
+    const bl::scene_batch b = f.batch();
+    EXPECT_FALSE(b.has_camera);
+    EXPECT_TRUE(b.triangles.empty());
+}
+
+TEST(RenderScene, TheDeepestEnabledCameraIsTheView) {
+    fixture_world f;
+    bl::game_object& rig = f.object("/Rig");
+    auto final_object = std::make_unique<bl::game_object>("Final_Camera");
+    final_object->set_local_position({0, 20, 0});
+    final_object->set_local_euler({90, 0, 0});
+    final_object->set_active(false);
+    bl::camera* final_camera = final_object->add_component<bl::camera>();
+    final_camera->depth = 1;
+    bl::game_object* added = rig.add_child(std::move(final_object));
+    EXPECT_EQ(bl::camera::current(f.w()), f.object("/Rig/Main_Camera").get_component<bl::camera>());
+    added->set_active(true);
+    EXPECT_EQ(bl::camera::current(f.w()), final_camera);
+    EXPECT_EQ(f.batch().eye, (bl::vec3{0, 20, 0}));
+}
+
+TEST(RenderScene, ShapesOutOfViewAreLeftOut) {
+    fixture_world f;
+    const size_t all = f.batch().triangles.size();
+    bl::game_object& coin = f.object("/Coin");
+    coin.set_local_position({1.5f, 0.8f, -40}); // behind the camera
+    EXPECT_LT(f.batch().triangles.size(), all);
+    coin.set_local_position({300, 0.8f, 20}); // far off to the side
+    EXPECT_LT(f.batch().triangles.size(), all);
+    coin.set_local_position({1.5f, 0.8f, 5});
+    EXPECT_EQ(f.batch().triangles.size(), all);
+}
+
+TEST(RenderScene, AnimationStatesPoseTheFigure) {
+    fixture_world f;
+    auto* a = f.object("/Player").get_component<bl::animator>();
+    a->play("Knee"); // settles low
+    f.w().frame(0.5f);
+    const float kneeling = highest_y(f.batch(), 0, 0);
+    a->play("Jump");
+    f.w().frame(0.375f); // the top of the arc
+    const float jumping = highest_y(f.batch(), 0, 0);
+    EXPECT_GT(jumping - kneeling, 1.3f);
+    EXPECT_NEAR(jumping, 2.0f + 1.3f + 0.15f, 0.4f) << "the hair's top plus the arc, arms raised";
+}
+
+TEST(RenderScene, LiveParticlesAreQuadsFacingTheCamera) {
+    fixture_world f;
+    EXPECT_TRUE(f.batch().particle_triangles.empty());
+    f.object("/Sparks").get_component<bl::particle_effect>()->play();
+    f.w().frame(1.0f / 60);
+    const bl::scene_batch b = f.batch();
+    ASSERT_EQ(b.particle_triangles.size(), 30u * 6) << "the burst of 30";
+    // Each quad lies in the camera's image plane: its corners share their depth along the
+    // camera's forward axis.
+    const bl::mat3 r = f.object("/Rig/Main_Camera").world_rotation();
+    auto depth = [&](const bl::particle_vertex& v) {
+        return bl::dot(bl::vec3{v.position[0], v.position[1], v.position[2]}, r.c[2]);
+    };
+    for (size_t i = 0; i < b.particle_triangles.size(); i += 6)
+        for (size_t k = 1; k < 6; ++k) ASSERT_NEAR(depth(b.particle_triangles[i]), depth(b.particle_triangles[i + k]), 1e-4);
+}
+
+TEST(RenderScene, RoadsCarryTheirMarkings) {
+    fixture_world f;
+    const size_t all = f.batch().triangles.size();
+    auto* road = f.object("/Road").get_component<bl::look>();
+    road->shape = bl::look_shape::box;
+    const size_t plain = f.batch().triangles.size();
+    EXPECT_GT(all, plain + 2 * box_vertices) << "two edge lines and dashes";
+}
+
+// ---------------------------------------------------------------- the UI batch
+
+bl::ui_batch ui_of(fixture_world& f, bl::vec2 window = {1080, 1920}) {
+    bl::ui_batch b;
+    b.build(f.w(), window);
+    return b;
+}
+
+struct box {
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    void add(const bl::ui_vertex& v) {
+        x0 = std::min(x0, v.position[0]);
+        y0 = std::min(y0, v.position[1]);
+        x1 = std::max(x1, v.position[0]);
+        y1 = std::max(y1, v.position[1]);
+    }
+};
+
+// The bounds of the vertices drawn in `colour` (bytes, alpha aside).
+box bounds_of(const bl::ui_batch& b, bl::color colour) {
+    box out;
+    for (const bl::ui_vertex& v : b.triangles)
+        if (v.color[0] == bl::to_byte(colour.r) && v.color[1] == bl::to_byte(colour.g) && v.color[2] == bl::to_byte(colour.b))
+            out.add(v);
+    return out;
+}
+
+const bl::color meter_red{0.9f, 0.1f, 0.1f, 1}, title_yellow{1, 0.85f, 0.2f, 1};
+
+TEST(RenderUi, FillCutsAnImageFromTheRight) {
+    fixture_world f;
+    const box meter = bounds_of(ui_of(f), meter_red);
+    EXPECT_FLOAT_EQ(meter.x0, 108);
+    EXPECT_FLOAT_EQ(meter.x1, 108 + 864 * 0.5f);
+    f.object("/Canvas/Meter").get_component<bl::ui_image>()->fill_amount = 0;
+    EXPECT_EQ(bounds_of(ui_of(f), meter_red).x1, -1e9f) << "an empty fill draws nothing";
+}
+
+TEST(RenderUi, TextSitsCentredInItsRectangle) {
+    fixture_world f;
+    const box title = bounds_of(ui_of(f), title_yellow);
+    EXPECT_NEAR((title.x0 + title.x1) / 2, 540, 12);
+    EXPECT_NEAR((title.y0 + title.y1) / 2, 100, 8);
+    EXPECT_NEAR(title.y1 - title.y0, 70, 2) << "capitals are 0.7 of the font size";
+}
+
+TEST(RenderUi, LetterboxedWindowsScaleAndCentreTheScreen) {
+    fixture_world f;
+    // Twice as wide as a phone: the reference screen is drawn at half size in the middle.
+    const box meter = bounds_of(ui_of(f, {1080, 960}), meter_red);
+    EXPECT_FLOAT_EQ(meter.x0, 270 + 54);
+    EXPECT_FLOAT_EQ(meter.y0, 120);
+}
+
+TEST(RenderUi, GroupsFadeTheirElementsAndInvisibleOnesAreSkipped) {
+    fixture_world f;
+    auto alpha_of_title = [&] {
+        for (const bl::ui_vertex& v : ui_of(f).triangles)
+            if (v.color[0] == 255 && v.color[1] == bl::to_byte(0.85f)) return static_cast<int>(v.color[3]);
+        return -1;
+    };
+    EXPECT_EQ(alpha_of_title(), 255);
+    bl::ui_group* group = f.object("/Canvas/Banner").add_component<bl::ui_group>();
+    group->alpha = 0.5f;
+    EXPECT_EQ(alpha_of_title(), 128);
+    group->alpha = 0;
+    EXPECT_EQ(alpha_of_title(), -1);
+}
+
+TEST(RenderUi, SpritesByNameAndUnknownNamesLoggedOnce) {
+    bool known = false;
+    EXPECT_EQ(bl::sprite_named("coin", known), bl::sprite_kind::coin);
+    EXPECT_TRUE(known);
+    EXPECT_EQ(bl::sprite_named("", known), bl::sprite_kind::rect);
+    EXPECT_TRUE(known);
+    EXPECT_EQ(bl::sprite_named("Coin", known), bl::sprite_kind::rect);
+    EXPECT_FALSE(known) << "names are exact";
+
+    fixture_world f;
+    f.object("/Canvas/Badge").get_component<bl::ui_image>()->sprite = "dragon";
+    bl::capture_log_sink log;
+    bl::scoped_log_sink scoped(log);
+    bl::ui_batch b;
+    b.build(f.w(), {1080, 1920});
+    b.build(f.w(), {1080, 1920});
+    EXPECT_EQ(log.lines, std::vector<std::string>{"renderer: no sprite named \"dragon\", drawn as a plain rectangle"});
+}
+
+TEST(RenderUi, TextOutsidePrintableAsciiIsDrawnAsQuestionMarks) {
+    fixture_world f;
+    auto* title = f.object("/Canvas/Banner/Title").get_component<bl::ui_text>();
+    title->text = "Caf\xc3\xa9\x01";
+    const size_t odd = ui_of(f).triangles.size();
+    title->text = "Caf???";
+    EXPECT_EQ(ui_of(f).triangles.size(), odd);
+}
+
+TEST(RenderUi, AnimatedElementsPopAndBlink) {
+    fixture_world f;
+    bl::game_object& badge = f.object("/Canvas/Badge");
+    auto* a = badge.add_component<bl::animator>();
+    a->states = {"Idle", "Item_Animation", "Warning_On"};
+    const bl::color gold{1, 0.8f, 0.1f, 1};
+    const box still = bounds_of(ui_of(f), gold);
+    a->play("Item_Animation");
+    f.w().frame(0.25f);
+    const box popping = bounds_of(ui_of(f), gold);
+    EXPECT_GT(popping.x1 - popping.x0, still.x1 - still.x0) << "past full size during the overshoot";
+    EXPECT_NEAR((popping.x0 + popping.x1) / 2, (still.x0 + still.x1) / 2, 1e-3) << "about its own centre";
+}
+
+} // namespace
