@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "platform/hosts/headless/bot_player.h"
 #include "platform/hosts/native/data_dir.h"
 #include "platform/hosts/native/openal_audio_device.h"
 #include "platform/hosts/native/sqlite_store.h"
@@ -102,6 +103,7 @@ std::unique_ptr<desktop_host> desktop_host::open(const command_line_options& opt
     host->log_->set_clock(&w.time());
     // Input drivers join before the session starts, so their input step runs before the UI's.
     if (script) host->script_ = &w.add_system<script_player>(w, std::move(*script));
+    if (options.bot) w.add_system<bot_player>(w);
     if (!host->session_->start(error)) return nullptr;
     host->pointer_ = std::make_unique<pointer_input>(host->session_->ui());
     return host;
