@@ -1,0 +1,171 @@
+// The web game in headless Chromium with touch emulation: from the home screen through one
+// level played by touch, to the outcome screen, and the saved progress across a restart of
+// the browser. Build the site first (scripts/build-web); scripts/test runs this file.
+import assert from 'node:assert/strict';
+import { mkdir, mkdtemp, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+import {
+  doorRows,
+  elementCentre,
+  launchPhone,
+  levelName,
+  openGame,
+  phone,
+  readScene,
+  readState,
+  repoDir,
+  serveSite,
+  toPage,
+  waitForState,
+} from './harness.mjs';
+
+const resultsDir = path.join(repoDir, 'build/web/test-results');
+// Where a finger rests on the course: the lower middle of the screen, over the touch receiver
+// and clear of every button.
+const finger = { x: phone.viewport.width / 2, y: phone.viewport.height * 0.7 };
+
+// Records each audio context the page makes, so the test can see whether sound was resumed.
+function watchAudioContexts() {
+  const Native = window.AudioContext;
+  window.AudioContext = class extends Native {
+    constructor(...args) {
+      super(...args);
+      (window.brightlaneTestAudio ??= []).push(this);
+    }
+  };
+}
+
+let server;
+let mainScene;
+let profileDir;
+before(async () => {
+  server = await serveSite();
+  mainScene = await readScene('main');
+  profileDir = await mkdtemp(path.join(tmpdir(), 'brightlane-profile-'));
+  await mkdir(resultsDir, { recursive: true });
+});
+after(async () => {
+  await server?.close();
+  if (profileDir) await rm(profileDir, { recursive: true, force: true });
+});
+
+function audioStates(game) {
+  return game.read('(window.brightlaneTestAudio ?? []).map((context) => context.state)');
+}
+
+// Keeps the finger down and steers through the nearest door of each row ahead until the level
+// stops playing; `gain` is the player's sideways movement per CSS pixel of drag.
+async function steerThroughDoors(game, rows, gain) {
+  let x = finger.x;
+  for (;;) {
+    const state = await readState(game);
+    if (!state?.playing) return state;
+    const { x: px, z: pz } = state.player;
+    const row = rows.find((r) => r.z > pz - 0.3);
+    const target = row ? row.xs.reduce((best, dx) => (Math.abs(dx - px) < Math.abs(best - px) ? dx : best)) : 0;
+    const step = Math.max(-12, Math.min(12, (target - px) / gain));
+    x = Math.max(10, Math.min(phone.viewport.width - 10, x + step));
+    await game.touch.move(x, finger.y);
+    await game.page.waitForTimeout(30);
+  }
+}
+
+test('the web game on a phone', async (t) => {
+  let context = await launchPhone(profileDir);
+  await context.addInitScript(watchAudioContexts);
+  let game = await openGame(context, server.url);
+  let saved;
+  try {
+    await t.test('the page loads and shows the home screen', async () => {
+      const state = await waitForState(game, (s) => s?.section === 'Home', 'the home screen', 20_000);
+      assert.equal(state.level, 0);
+      assert.equal(state.playing, false);
+    });
+
+    await t.test('a level starts', async () => {
+      const state = await waitForState(game, (s) => s?.playing && s.player, 'a level in play');
+      assert.equal(state.section, 'Game');
+    });
+
+    let gain;
+    await t.test('sound waits for the first touch, which resumes it', async () => {
+      assert.deepEqual(await audioStates(game), ['suspended'], 'before any touch');
+      await game.touch.tap(finger.x, finger.y);
+      await game.page.waitForTimeout(200);
+      assert.deepEqual(await audioStates(game), ['running'], 'after the first touch');
+    });
+
+    await t.test('a touch drag moves the player sideways', async () => {
+      await game.touch.down(finger.x, finger.y);
+      const start = (await readState(game)).player;
+      for (let i = 1; i <= 6; ++i) {
+        await game.touch.move(finger.x + 5 * i, finger.y);
+        await game.page.waitForTimeout(30);
+      }
+      const right = (await readState(game)).player;
+      for (let i = 1; i <= 12; ++i) {
+        await game.touch.move(finger.x + 30 - 5 * i, finger.y);
+        await game.page.waitForTimeout(30);
+      }
+      const left = (await readState(game)).player;
+      assert.ok(Math.abs(right.x - start.x) > 0.5, `a 30 px drag moved the player from x ${start.x} to ${right.x}`);
+      assert.ok(Math.sign(left.x - right.x) === -Math.sign(right.x - start.x), 'dragging back moves her back');
+      assert.ok(left.z > start.z, 'she walks on while steered');
+      gain = (right.x - start.x) / 30;
+    });
+
+    await t.test('a screenshot of the level in play', async () => {
+      const file = path.join(resultsDir, 'level-in-play.png');
+      await game.page.screenshot({ path: file });
+      t.diagnostic(`screenshot of the level in play: ${file}`);
+    });
+
+    let outcome;
+    await t.test('the level ends in the complete or the failed screen', async () => {
+      const level = await readScene(levelName(mainScene, 0));
+      await steerThroughDoors(game, doorRows(level), gain);
+      await game.touch.up();
+      outcome = await waitForState(
+        game,
+        (s) => s?.section === 'Level_Complete' || s?.section === 'Level_Failed',
+        'the complete or the failed screen',
+      );
+      t.diagnostic(`the level ended in ${outcome.section} with ${outcome.coins} coins`);
+    });
+
+    await t.test('after a reload the saved progress is still there', async () => {
+      assert.equal(outcome.section, 'Level_Complete', 'steering through the doors wins the first level');
+      const next = toPage(elementCentre(mainScene, '/Canvas/Level_Completed_Screen/Next_Button'));
+      await game.touch.tap(next.x, next.y);
+      saved = await waitForState(game, (s) => s?.level === 1, 'the level counter to advance');
+
+      await context.close();
+      context = await launchPhone(profileDir);
+      game = await openGame(context, server.url);
+      const restored = await waitForState(game, (s) => s?.section === 'Home', 'the home screen after the restart');
+      assert.equal(restored.level, saved.level);
+      assert.equal(restored.coins, saved.coins);
+      const item = await game.read("localStorage.getItem('brightlane.Current_Level_Index')");
+      assert.equal(item, 'i:1');
+    });
+  } finally {
+    await context.close();
+  }
+});
+
+test('a browser without WebGL gets a note instead of the game', async () => {
+  const dir = await mkdtemp(path.join(tmpdir(), 'brightlane-nowebgl-'));
+  const context = await launchPhone(dir, { args: ['--disable-webgl'] });
+  try {
+    const { page } = await openGame(context, server.url);
+    const note = page.locator('#note');
+    await note.waitFor({ state: 'visible', timeout: 20_000 });
+    assert.match(await note.innerText(), /needs WebGL/);
+    assert.equal(await page.locator('#loading').isVisible(), false);
+  } finally {
+    await context.close();
+    await rm(dir, { recursive: true, force: true });
+  }
+});
