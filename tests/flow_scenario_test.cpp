@@ -2,7 +2,8 @@
 // to the save, a loss with retry or revive, an unlinkable level, the interstitial pacing, and
 // a second run continuing the saved game. Each run uses the shipped main scene with its level
 // list pointed at small fixture levels: a short straight course to the finish (Win_Level) and
-// one whose officer catches the player (Chase_Level), and without the unlock table.
+// one whose officer catches the player (Chase_Level), one lost at the finish with an officer
+// still chasing (Finish_Chase_Level), and without the unlock table.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -159,6 +160,31 @@ TEST(FlowScenario, RetryAfterAFailureGoesHomeAndStartsTheSameLevelAgain) {
     // Through home again: its automatic play a second later, then the cover.
     EXPECT_NEAR(starts[1] - 8, 1.0 + 0.25, 0.1);
     EXPECT_EQ(game.store, json::object()) << "a loss saves nothing";
+}
+
+// The revived player stands where she was caught, in the arms of the officer who caught her:
+// she is caught again at once, and the failed screen offers the revive again.
+TEST(FlowScenario, AReviveAfterACatchFailsAgainAndOffersTheReviveAgain) {
+    game_run game({"Chase_Level"});
+    const run_result r = game.play(tap(2) + click(7, revive_button) + click(9, revive_button), 10);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(game.events.progressions(),
+              (std::vector<std::string>{"Start Level000_Chase_Level", "Fail Level000_Chase_Level",
+                                        "Fail Level000_Chase_Level", "Fail Level000_Chase_Level"}));
+    EXPECT_EQ(game.events.times_of("ad", "ad_type", "RewardedVideo"), (std::vector<double>{7, 9}));
+    EXPECT_EQ(count_lines(r.err, "cathed"), 3);
+}
+
+// Lost at the finish with an officer still chasing; the revived player appears on the finish
+// line with nobody chasing her and wins the same level.
+TEST(FlowScenario, AReviveAfterALossAtTheFinishWinsTheSameLevel) {
+    game_run game({"Finish_Chase_Level", "Win_Level"});
+    const run_result r = game.play(tap(2) + click(9, revive_button) + click(14, next_button), 15);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(game.events.progressions(),
+              (std::vector<std::string>{"Start Level000_Finish_Chase_Level", "Fail Level000_Finish_Chase_Level",
+                                        "Complete Level000_Finish_Chase_Level", "Start Level001_Win_Level"}));
+    EXPECT_EQ(game.store["Current_Level_Index"], 1);
 }
 
 TEST(FlowScenario, ALevelWithoutALevelControlRootLeavesTheCoverUp) {
