@@ -4,7 +4,10 @@
 #include <memory>
 
 #include "flow/Level_Section.h"
-#include "platform/scene_data/type_registry.h"
+
+namespace bl {
+class type_registry;
+}
 
 class Sample_Section : public Level_Section {
 public:
