@@ -12,11 +12,12 @@
 #include "gameplay/PlayerInteractions.h"
 #include "gameplay/Player_Control.h"
 #include "gameplay/Tags.h"
-#include "input/Input_Control.h"
 #include "level/Game_Control.h"
 #include "level/Level_Control.h"
 #include "platform/physics/collider.h"
 #include "platform/ui/ui_button.h"
+#include "platform/ui/ui_rect.h"
+#include "platform/ui/ui_system.h"
 
 namespace bl {
 
@@ -122,10 +123,12 @@ void bot_player::input_step() {
     ::Game_Control* game = GDG::Game_Control;
     if (game && game->Playing) steer();
     else {
-        finger_down_ = false; // input was closed with the level: the finger is up
+        finger_up(); // the level is over: lift the finger before pressing buttons
         press_screens();
     }
 }
+
+ui_system* bot_player::ui() const { return world_.find_system<ui_system>(); }
 
 void bot_player::listen_to_results() {
     if (listening_ || !GDG::Game_Control) return;
@@ -137,9 +140,16 @@ void bot_player::listen_to_results() {
 // ---------------------------------------------------------------- play
 
 void bot_player::finger_down() {
-    if (!GDG::Input_Control) return;
-    GDG::Input_Control->On_Pointer_Down(finger_home);
+    if (!ui()) return;
+    finger_at_ = finger_home;
+    ui()->press(finger_at_);
     finger_down_ = true;
+}
+
+void bot_player::finger_up() {
+    if (!finger_down_ || !ui()) return;
+    ui()->release(finger_at_);
+    finger_down_ = false;
 }
 
 void bot_player::steer() {
@@ -153,8 +163,9 @@ void bot_player::steer() {
 
 void bot_player::drag_towards(float player_x, float target_x) {
     const float pixels = (target_x - player_x) / PlayerContainer::Steer_Per_Pixel;
-    if (std::abs(pixels) < 0.5f || !GDG::Input_Control) return;
-    GDG::Input_Control->On_Drag({std::clamp(pixels, -max_drag_pixels, max_drag_pixels), 0});
+    if (std::abs(pixels) < 0.5f || !ui()) return;
+    finger_at_.x += std::clamp(pixels, -max_drag_pixels, max_drag_pixels);
+    ui()->move(finger_at_);
 }
 
 std::vector<bot_player::course_item> bot_player::look_ahead(float player_z) const {
@@ -253,8 +264,12 @@ void bot_player::press_screens() {
         seen_since_ = world_.time().game_time;
         return;
     }
-    if (!pick || world_.time().game_time - seen_since_ < button_settle_seconds) return;
-    pick->on_pointer_click();
+    if (!pick || world_.time().game_time - seen_since_ < button_settle_seconds || !ui()) return;
+    // A tap on the button's centre, routed like any other touch.
+    const pixel_rect r = ui_rect::rect_of(pick->object());
+    const vec2 centre{(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2};
+    ui()->press(centre);
+    ui()->release(centre);
     seen_button_ = nullptr;
 }
 

@@ -13,8 +13,8 @@
 // Between levels it presses, once each has been shown for a moment, the first active button
 // of: next (level complete), claim or skip (unlock screen), retry (level failed).
 //
-// Its finger goes to the game's pointer dispatcher (GDG's Input_Control), as the screen's
-// touch receiver would pass it on; buttons are pressed as a tap on them would.
+// Its finger and its taps are pointer reports to the UI, routed like a player's touches: the
+// drags reach the player through the screen's touch receiver, the taps land on the buttons.
 #include <cstdint>
 #include <vector>
 
@@ -24,6 +24,7 @@
 namespace bl {
 
 class ui_button;
+class ui_system;
 
 class bot_player final : public world_system {
 public:
@@ -53,11 +54,14 @@ private:
     std::vector<course_item> look_ahead(float player_z) const;
     float best_place(const std::vector<course_item>& items, float player_x) const;
     void finger_down();
+    void finger_up();
+    ui_system* ui() const;
     void drag_towards(float player_x, float target_x);
 
     world& world_;
     bool listening_ = false;
     bool finger_down_ = false;
+    vec2 finger_at_{};
     const ui_button* seen_button_ = nullptr;
     double seen_since_ = 0;
     int completed_ = 0;
