@@ -30,6 +30,9 @@
 #include "platform/ui/ui_pointer_handler.h"
 #include "platform/ui/ui_system.h"
 
+// SDL's controller support talks to D-Bus, whose library keeps a buffer until exit.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus\n"; }
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -58,7 +61,7 @@ private:
     std::string path_;
 };
 
-std::string quoted(const std::string& s) { return "'" + s + "'"; }
+std::string shell_quoted(const std::string& s) { return "'" + s + "'"; }
 
 std::string read_text(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -80,17 +83,28 @@ struct run_result {
 };
 
 // Where the program draws: the X server of the run when there is one, else SDL's offscreen
-// driver. Mesa's own allocations that live until exit are not the game's leaks.
+// driver.
+//
+// Mesa's allocations that live until exit are not the game's leaks, but the sanitizer can
+// only tell whose they are while Mesa's libraries stay loaded; SDL unloads them at exit. So
+// the libraries are preloaded, which keeps them, and named in the suppressions.
 std::string display_environment() {
-    const std::string suppressions = "LSAN_OPTIONS=suppressions=" + quoted(fixture_dir + "/lsan.supp") + " ";
+    std::string preload;
+    for (const char* lib : {"libEGL_mesa.so.0", "libGLX_mesa.so.0", "dri/swrast_dri.so"}) {
+        const std::string path = std::string("/usr/lib/x86_64-linux-gnu/") + lib;
+        if (fs::exists(path)) preload += (preload.empty() ? "" : " ") + path;
+    }
+    std::string env = "LSAN_OPTIONS=suppressions=" + shell_quoted(fixture_dir + "/lsan.supp") +
+                      " ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\" ";
+    if (!preload.empty()) env += "LD_PRELOAD=" + shell_quoted(preload) + " ";
     const char* display = std::getenv("DISPLAY");
-    return suppressions + (display && *display ? "" : "SDL_VIDEODRIVER=offscreen ");
+    return env + (display && *display ? "" : "SDL_VIDEODRIVER=offscreen ");
 }
 
 run_result run_brightlane(const scratch_dir& scratch, const std::string& args, const std::string& environment) {
     const std::string out = scratch.file("stdout.txt"), err = scratch.file("stderr.txt");
-    const std::string command = environment + quoted(std::string(BRIGHTLANE_BINARY_DIR) + "/brightlane") + " " + args +
-                                " --data-dir " + quoted(scratch.file("data")) + " >" + quoted(out) + " 2>" + quoted(err);
+    const std::string command = environment + shell_quoted(std::string(BRIGHTLANE_BINARY_DIR) + "/brightlane") + " " + args +
+                                " --data-dir " + shell_quoted(scratch.file("data")) + " >" + shell_quoted(out) + " 2>" + shell_quoted(err);
     const int raw = std::system(command.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_text(out), read_text(err)};
 }
@@ -143,7 +157,7 @@ picture screenshot(const scratch_dir& scratch, const std::string& args, double a
     const std::string file = scratch.file(name);
     std::ostringstream when;
     when << at;
-    const run_result r = run_brightlane(scratch, args + " --screenshot " + quoted(file) + " --at " + when.str(),
+    const run_result r = run_brightlane(scratch, args + " --screenshot " + shell_quoted(file) + " --at " + when.str(),
                                         display_environment());
     EXPECT_EQ(r.status, 0) << r.err;
     return picture::load(file);
@@ -375,7 +389,7 @@ const rgb road{0.3f, 0.3f, 0.34f}, top_pink{0.95f, 0.15f, 0.55f}, title_yellow{1
 
 TEST(DesktopPicture, FixtureShowsTheRoadTheFigureAndTheUi) {
     scratch_dir scratch;
-    const picture p = screenshot(scratch, "--scenes " + quoted(fixture_dir), 0.5);
+    const picture p = screenshot(scratch, "--scenes " + shell_quoted(fixture_dir), 0.5);
     ASSERT_EQ(p.width, 540);
     ASSERT_EQ(p.height, 960);
     EXPECT_GT(p.share(0.3f, 0.8f, 0.7f, 0.95f, shade_of(road)), 0.6) << "the road fills the lower middle";
@@ -387,7 +401,7 @@ TEST(DesktopPicture, FixtureShowsTheRoadTheFigureAndTheUi) {
 
 TEST(DesktopPicture, TheSameGameTimeGivesTheSamePicture) {
     scratch_dir scratch;
-    const std::string args = "--scenes " + quoted(fixture_dir);
+    const std::string args = "--scenes " + shell_quoted(fixture_dir);
     const picture a = screenshot(scratch, args, 0.4, "a.png");
     const picture b = screenshot(scratch, args, 0.4, "b.png");
     const picture c = screenshot(scratch, args, 0.7, "c.png");
@@ -397,7 +411,7 @@ TEST(DesktopPicture, TheSameGameTimeGivesTheSamePicture) {
 
 TEST(DesktopPicture, TheWindowSizeIsThePictureSize) {
     scratch_dir scratch;
-    const picture p = screenshot(scratch, "--window 300x200 --scenes " + quoted(fixture_dir), 0.2);
+    const picture p = screenshot(scratch, "--window 300x200 --scenes " + shell_quoted(fixture_dir), 0.2);
     EXPECT_EQ(p.width, 300);
     EXPECT_EQ(p.height, 200);
     // Wider than a phone: bars of the 3-D view on both sides of the UI's screen, the road
