@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -420,3 +422,99 @@ TEST(DesktopPicture, TheWindowSizeIsThePictureSize) {
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- pictures of the shipped game
+
+const std::string scene_dir = std::string(BRIGHTLANE_SOURCE_DIR) + "/data/scenes";
+
+nlohmann::ordered_json read_json(const std::string& path) {
+    return nlohmann::ordered_json::parse(read_text(path), nullptr, false);
+}
+
+// The object at "/A/B/C" of a scene file.
+const nlohmann::ordered_json* object_at(const nlohmann::ordered_json& scene, const std::string& path) {
+    const nlohmann::ordered_json* list = &scene["objects"];
+    const nlohmann::ordered_json* found = nullptr;
+    std::istringstream steps(path.substr(1));
+    for (std::string step; std::getline(steps, step, '/');) {
+        found = nullptr;
+        for (const auto& o : *list)
+            if (o.value("name", "") == step) found = &o;
+        if (!found) return nullptr;
+        if (found->contains("children")) list = &(*found)["children"];
+    }
+    return found;
+}
+
+// The authored colour of the first component of `type` on the object, or below it with `deep`.
+std::optional<rgb> colour_of(const nlohmann::ordered_json& object, const std::string& type, bool deep) {
+    for (const auto& c : object.value("components", nlohmann::ordered_json::array()))
+        if (c.value("type", "") == type && c.contains("color"))
+            return rgb{c["color"][0].get<float>(), c["color"][1].get<float>(), c["color"][2].get<float>()};
+    if (deep)
+        for (const auto& child : object.value("children", nlohmann::ordered_json::array()))
+            if (auto found = colour_of(child, type, true)) return found;
+    return std::nullopt;
+}
+
+std::optional<rgb> road_colour(const nlohmann::ordered_json& object) {
+    for (const auto& c : object.value("components", nlohmann::ordered_json::array()))
+        if (c.value("type", "") == "look" && c.value("shape", "") == "road") return colour_of(object, "look", false);
+    for (const auto& child : object.value("children", nlohmann::ordered_json::array()))
+        if (auto found = road_colour(child)) return found;
+    return std::nullopt;
+}
+
+double mean_difference(const picture& a, const picture& b) {
+    double sum = 0;
+    for (size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i) sum += std::abs(a.pixels[i] - b.pixels[i]);
+    return sum / static_cast<double>(std::max<size_t>(a.pixels.size(), 1)) / 255;
+}
+
+TEST(DesktopPicture, ShippedGameHomePlayAndComplete) {
+    // What the pictures should show, read from the scene files the game draws.
+    const auto main = read_json(scene_dir + "/main.json");
+    const auto level = read_json(scene_dir + "/Level_01.json");
+    ASSERT_FALSE(main.is_discarded());
+    ASSERT_FALSE(level.is_discarded());
+    const auto* home_screen = object_at(main, "/Canvas/Home_Screen");
+    const auto* complete_screen = object_at(main, "/Canvas/Level_Completed_Screen");
+    ASSERT_TRUE(home_screen && complete_screen);
+    const auto title = colour_of(*home_screen, "ui_text", true);
+    const auto complete_title = colour_of(*complete_screen, "ui_text", true);
+    std::optional<rgb> road;
+    for (const auto& root : level["objects"])
+        if (!road) road = road_colour(root);
+    std::string top_path;
+    for (const auto& c : object_at(level, "/Level_Control/Player")->value("components", nlohmann::ordered_json::array()))
+        if (c.value("type", "") == "PlayerInteractions") top_path = c.value("top", "");
+    ASSERT_TRUE(title && complete_title && road) << "the home title, the complete title and the road have colours";
+    const auto* top_object = object_at(level, top_path);
+    ASSERT_NE(top_object, nullptr) << top_path;
+    const auto top = colour_of(*top_object, "look", false);
+    ASSERT_TRUE(top);
+
+    scratch_dir scratch;
+    const std::string command = display_environment() + shell_quoted(std::string(BRIGHTLANE_SOURCE_DIR) + "/scripts/screenshots") +
+                                " " + shell_quoted(scratch.file("shots")) + " " +
+                                shell_quoted(std::string(BRIGHTLANE_BINARY_DIR) + "/brightlane") + " 2>" +
+                                shell_quoted(scratch.file("err.txt"));
+    ASSERT_EQ(std::system(command.c_str()), 0) << read_text(scratch.file("err.txt"));
+    const picture home = picture::load(scratch.file("shots/home.png"));
+    const picture play = picture::load(scratch.file("shots/play.png"));
+    const picture complete = picture::load(scratch.file("shots/complete.png"));
+    for (const picture* p : {&home, &play, &complete}) {
+        ASSERT_EQ(p->width, 540);
+        ASSERT_EQ(p->height, 960);
+    }
+
+    EXPECT_GT(home.share(0.05f, 0.1f, 0.95f, 0.3f, shade_of(*title)), 0.02) << "the home title's letters";
+    EXPECT_GT(play.share(0.3f, 0.8f, 0.7f, 0.95f, shade_of(*road)), 0.6) << "the road fills the lower middle";
+    // Left of the road's centre line, which may share her top's colour.
+    EXPECT_GT(play.share(0.43f, 0.45f, 0.49f, 0.6f, shade_of(*top)), 0.05) << "her top near the centre";
+    const double title_while_complete = complete.share(0.05f, 0.25f, 0.95f, 0.36f, shade_of(*complete_title));
+    EXPECT_GT(title_while_complete, 0.02) << "the complete title";
+    EXPECT_GT(title_while_complete, 3 * play.share(0.05f, 0.25f, 0.95f, 0.36f, shade_of(*complete_title)))
+        << "far more of its colour than while playing";
+    EXPECT_GT(mean_difference(play, complete), 0.05) << "the complete screen is not the play screen";
+}
