@@ -19,6 +19,9 @@
 #include "frame/GDG.h"
 #include "frame/Main_Game_Control.h"
 #include "frame/game_types.h"
+#include "gameplay/Appearance.h"
+#include "gameplay/PlayerInteractions.h"
+#include "gameplay/Player_Control.h"
 #include "input/Input_Control.h"
 #include "level/Game_Control.h"
 #include "platform/anim/animator.h"
@@ -930,6 +933,33 @@ TEST(ShippedShop, EveryItemStandsForAPieceThePlayerCanWear) {
         for (const Shop_Item* i : GDG::Shop_Control->Shop_Items)
             EXPECT_NE(player->find_child(i->Outfit_Piece), nullptr) << i->Outfit_Piece;
     }
+}
+
+// What the player wears at a level start is what the shop has in use: an owned item put to
+// use in the shop replaces the level's own piece of that slot, the other slots keep theirs.
+TEST(ShippedShop, TheItemsInUseDressThePlayerAtTheNextLevelStart) {
+    shipped_main m;
+    bl::scene_file_source levels(m.reg, BRIGHTLANE_SOURCE_DIR "/data/scenes");
+    m.w.set_scene_source(&levels);
+    Shop_Item* shorts = nullptr;
+    for (Shop_Item* i : GDG::Shop_Control->Shop_Items)
+        if (i->Outfit_Piece == "Bottom_Shorts") shorts = i;
+    ASSERT_TRUE(shorts);
+    ASSERT_EQ(shorts->State, State::Owned);
+    shorts->Item_Button_Clicked({});
+    ASSERT_EQ(shorts->State, State::In_Use);
+
+    // Start-up, home and its automatic play, then the level loads and play begins.
+    for (int frame = 0; frame < 120 && !(GDG::Game_Control && GDG::Game_Control->Playing); ++frame)
+        m.w.frame(1.0f / 60);
+    ASSERT_TRUE(GDG::Game_Control->Playing);
+    const PlayerInteractions& player = *GDG::Player_Control->Interactions;
+    ASSERT_TRUE(player.Worn(DressType::Bottom));
+    EXPECT_EQ(player.Worn(DressType::Bottom)->name, "Bottom_Shorts");
+    EXPECT_TRUE(player.Worn(DressType::Bottom)->active_in_hierarchy());
+    const bl::game_object& model = *player.Worn(DressType::Bottom)->parent();
+    EXPECT_FALSE(model.find_child("Bottom_Jeans")->active_self());
+    EXPECT_EQ(player.Worn(DressType::Top)->name, "Top_White");
 }
 
 TEST(ShippedShop, TheHomeShopButtonOpensTheShopWhoseButtonsTakeATap) {

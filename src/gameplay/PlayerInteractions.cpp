@@ -18,6 +18,7 @@
 #include "platform/anim/tween.h"
 #include "platform/physics/collider.h"
 #include "platform/services/debug_log.h"
+#include "shop/Shop_Control.h"
 
 namespace {
 
@@ -60,6 +61,7 @@ void PlayerInteractions::Init() {
     _renderedPlayer = owner_world().find_first<::RenderedPlayer>();
     _state = State::Walk;
     Polices.clear();
+    Wear_Shop_Outfit();
     Play("Idle");
     if (_dollarText) _dollarText->text = "0";
 }
@@ -99,7 +101,6 @@ template <class Self> auto& Worn_Field(Self& self, DressType type) {
 bl::game_object* PlayerInteractions::Worn(DressType type) const { return Worn_Field(*this, type); }
 
 void PlayerInteractions::SelectDress(::Door& door) {
-    bl::game_object*& worn = Worn_Field(*this, door.dressType);
     bl::game_object* piece = _appearance ? _appearance->Find_Piece(door.dressType, door.whatDress) : nullptr;
     if (!piece) {
         // A door naming no piece of the catalogue leaves her dressed as she is.
@@ -107,9 +108,23 @@ void PlayerInteractions::SelectDress(::Door& door) {
                       Dress_Type_Name(door.dressType) + " piece of the player, keeps the one she wears");
         return;
     }
+    Wear(door.dressType, *piece);
+}
+
+void PlayerInteractions::Wear(DressType type, bl::game_object& piece) {
+    bl::game_object*& worn = Worn_Field(*this, type);
     if (worn) worn->set_active(false);
-    piece->set_active(true);
-    worn = piece;
+    piece.set_active(true);
+    worn = &piece;
+}
+
+void PlayerInteractions::Wear_Shop_Outfit() {
+    // The pieces of the shop items in use replace what the level dressed her in; a slot with
+    // no item in use keeps the level's piece.
+    if (!GDG::Shop_Control || !_appearance) return;
+    for (DressType type : All_Dress_Types)
+        if (bl::game_object* piece = GDG::Shop_Control->Get_Piece_In_Use(_appearance->Catalogue(type)))
+            Wear(type, *piece);
 }
 
 // ---------------------------------------------------------------- contacts

@@ -54,8 +54,9 @@ public:
     void SetFollowingPoliceCount(std::int32_t value);
     std::int32_t DollarAmount() const { return _dollarAmount; }
 
-    // The piece worn now in a slot.
+    // The piece worn now in a slot, and putting one on in place of it.
     bl::game_object* Worn(DressType type) const;
+    void Wear(DressType type, bl::game_object& piece);
 
     void Init();
     void PointerDown(bl::vec2 pos);
@@ -70,6 +71,7 @@ protected:
     void on_disable() override;
 
 private:
+    void Wear_Shop_Outfit();
     void OnHitDoor(bl::collider& other);
     void OnHitRadar(bl::collider& other);
     void OnHitPolice(bl::collider& other);
