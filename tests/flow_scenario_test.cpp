@@ -146,6 +146,28 @@ TEST(FlowScenario, ASecondRunOnTheSameDataContinuesTheSavedGame) {
     EXPECT_EQ(game.store, saved) << "loading alone writes nothing";
 }
 
+TEST(FlowScenario, APlayTapFollowedByTheAutomaticPressStartsOneLevel) {
+    game_run game({"Win_Level", "Chase_Level"});
+    const run_result r = game.play(click(0.5, "/Canvas/Home_Screen/Play_Button"), 3);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(game.events.progressions(), std::vector<std::string>{"Start Level000_Win_Level"});
+    const std::vector<double> starts = game.events.times_of("progression", "status", "Start");
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_NEAR(starts[0], 0.5 + 0.25, 0.05);
+}
+
+TEST(FlowScenario, TheHomeScreensAutomaticPlayWaitsWhileTheShopIsOpen) {
+    game_run game({"Win_Level"});
+    const run_result r = game.play(click(0.5, "/Canvas/Home_Screen/Shop_Button_Slot") +
+                                       click(4, "/Canvas/Shop_Screen/Close_Button") +
+                                       click(5, "/Canvas/Home_Screen/Play_Button"),
+                                   6);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<double> starts = game.events.times_of("progression", "status", "Start");
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_NEAR(starts[0], 5.25, 0.05) << "started by the press after the shop closed";
+}
+
 TEST(FlowScenario, RetryAfterAFailureGoesHomeAndStartsTheSameLevelAgain) {
     game_run game({"Chase_Level", "Win_Level"});
     // The officer catches the player about 3 s after the first tap; retry shows 1 s after the

@@ -191,7 +191,7 @@ TEST_F(Screens, HomeRequestsPlayOneSecondAfterItIsShownAndOnlyOnce) {
     EXPECT_EQ(run->calls->hits, 1);
 }
 
-TEST_F(Screens, PlayButtonPressedEarlyIsNotFollowedByTheAutomaticPress) {
+TEST_F(Screens, PlayButtonPressedEarlyAndTheAutomaticPressBothReachTheCallback) {
     cover().Hide(0);
     auto& home = run->screen<Home_Screen>("/Home_Screen");
     home.Show(run->calls->hit());
@@ -202,12 +202,7 @@ TEST_F(Screens, PlayButtonPressedEarlyIsNotFollowedByTheAutomaticPress) {
     EXPECT_EQ(run->calls->hits, 1);
     home.Hide();
     run->frames(20);
-    EXPECT_EQ(run->calls->hits, 1);
-
-    // A new showing requests play again.
-    home.Show(run->calls->hit());
-    run->frames(20);
-    EXPECT_EQ(run->calls->hits, 2);
+    EXPECT_EQ(run->calls->hits, 2) << "the home section, not the screen, drops the second";
 }
 
 TEST_F(Screens, AutomaticPressFiresEvenWhenTheHomeScreenWasHidden) {

@@ -9,7 +9,6 @@ constexpr float Auto_Play_Delay = 1.0f;
 
 void Home_Screen::Show(bl::callback play_callback) {
     Play_Callback = play_callback;
-    Play_Requested = false;
     object().set_active(true);
     AutoPlayClicked();
 }
@@ -23,9 +22,5 @@ void Home_Screen::AutoPlayClicked() {
 }
 
 // A tap on the play button within the first second is followed by the automatic press;
-// only the first of them reaches the callback, so one showing never starts two levels.
-void Home_Screen::Play_Button_Clicked() {
-    if (Play_Requested) return;
-    Play_Requested = true;
-    Play_Callback.invoke_if_set();
-}
+// both reach the callback, and the home section starts one level for one showing.
+void Home_Screen::Play_Button_Clicked() { Play_Callback.invoke_if_set(); }

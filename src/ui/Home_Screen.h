@@ -1,7 +1,7 @@
 #pragma once
 // The home screen. It requests play by itself one second after it is shown; a play button
-// in the scene data may request it earlier. One showing requests play once: the automatic
-// press after a tap on the button is ignored.
+// in the scene data may request it earlier. The screen passes on every request; the home
+// section ignores all but the first of one showing.
 #include "platform/runtime/runtime.h"
 
 class Home_Screen : public bl::component {
@@ -11,10 +11,9 @@ public:
     void Hide();
     // Schedules Play_Button_Clicked 1 s of game time from now, on the main control.
     void AutoPlayClicked();
-    // Runs the play callback, once per showing.
+    // Runs the play callback.
     void Play_Button_Clicked();
 
 private:
     bl::callback Play_Callback;
-    bool Play_Requested = false;
 };
