@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/anim/particle_effect.h"
+#include "program_runner.h"
 #include "platform/hosts/headless/command_line.h"
 #include "platform/hosts/headless/headless_host.h"
 #include "platform/hosts/headless/input_script.h"
@@ -25,62 +26,10 @@
 
 namespace {
 
-namespace fs = std::filesystem;
+using namespace test_support;
 
 const std::string fixtures = std::string(BRIGHTLANE_FIXTURES) + "/headless";
 const std::string ui_scenes = fixtures + "/ui";
-
-// A fresh folder for one test, removed afterwards.
-class scratch_dir {
-public:
-    scratch_dir() {
-        std::string pattern = (fs::temp_directory_path() / "brightlane-headless-XXXXXX").string();
-        path_ = mkdtemp(pattern.data()) ? pattern : "";
-    }
-    ~scratch_dir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    std::string file(const std::string& name) const { return (fs::path(path_) / name).string(); }
-    std::string write(const std::string& name, const std::string& text) const {
-        std::ofstream(file(name), std::ios::binary) << text;
-        return file(name);
-    }
-
-private:
-    std::string path_;
-};
-
-std::string quoted(const std::string& s) { return "'" + s + "'"; }
-
-std::string read_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-struct run_result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-// Runs `brightlane ARGS` with stdout and stderr kept in files of `scratch`.
-run_result run_brightlane(const scratch_dir& scratch, const std::string& args) {
-    const std::string out = scratch.file("stdout.txt"), err = scratch.file("stderr.txt");
-    const std::string command = quoted(std::string(BRIGHTLANE_BINARY_DIR) + "/brightlane") + " " + args + " >" +
-                                quoted(out) + " 2>" + quoted(err);
-    const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_text(out), read_text(err)};
-}
 
 // The usual options of a run of the UI fixture, saving under `scratch`.
 std::string ui_run(const scratch_dir& scratch) {
