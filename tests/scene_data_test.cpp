@@ -405,6 +405,12 @@ TEST(SceneCheckTool, PassesAGoodFile) {
     EXPECT_TRUE(r.lines.empty());
 }
 
+TEST(SceneCheckTool, PassesEveryShippedSceneByDefault) {
+    const run_result r = run_check("");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.lines.empty()) << r.lines.front();
+}
+
 TEST(SceneCheckTool, RejectsUnknownOptionsWithUsage) {
     const run_result r = run_check("--frobnicate");
     EXPECT_EQ(r.status, 2);

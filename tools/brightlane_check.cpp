@@ -3,7 +3,7 @@
 //   brightlane-check [PATH...]
 //
 // A directory stands for every *.json under it, recursively. With no path it checks the
-// shipped data/: the one under the working directory when run from the repository root,
+// shipped data/scenes/: the one under the working directory when run from the repository root,
 // else the one in the source tree it was built from. Each refused file gets its one
 // error line on stderr. Exit status: 0 all good, 1 a file was refused, 2 bad options.
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "frame/game_types.h"
+#include "platform/hosts/game_session.h"
 #include "platform/scene_data/scene_loader.h"
 
 namespace {
@@ -21,12 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view usage = "usage: brightlane-check [PATH...]  (files or directories of scene files)";
-
-std::string default_data_dir() {
-    std::error_code ec;
-    if (fs::is_directory("data/scenes", ec)) return "data";
-    return std::string(BRIGHTLANE_SOURCE_DIR) + "/data";
-}
 
 // Every *.json under `dir`, in a stable order so the report reads the same each run.
 void collect_json_files(const std::string& dir, std::vector<std::string>& out) {
@@ -54,7 +49,7 @@ int main(int argc, char** argv) {
         }
         paths.emplace_back(arg);
     }
-    if (paths.empty()) paths.push_back(default_data_dir());
+    if (paths.empty()) paths.push_back(bl::shipped_scene_dir());
 
     std::vector<std::string> files;
     for (const std::string& p : paths) {
