@@ -18,13 +18,14 @@ bool web_canvas::open() {
     attributes.antialias = EM_TRUE;
     attributes.majorVersion = 1;
     attributes.minorVersion = 0;
+    // Sized first, so the context's buffers are made once, at their final size.
+    follow_size();
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(selector, &attributes);
     if (context <= 0) {
         debug_log("web: this browser gives no WebGL 1 context on " + std::string(selector));
         return false;
     }
     emscripten_webgl_make_context_current(context);
-    follow_size();
     return true;
 }
 

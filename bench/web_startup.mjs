@@ -1,0 +1,69 @@
+// What a phone downloads to play the web game (raw and gzip), and the time from navigation to
+// the game's first drawn frame in headless Chromium, over fresh browser profiles so that
+// nothing is cached.
+//
+//   scripts/build-web && node bench/web_startup.mjs [LOADS]      (default 10 loads)
+//
+// The first frame is the "brightlane-first-frame" mark the game sets on the page's
+// performance timeline once its first frame is drawn; its time counts from navigation start.
+import { mkdtemp, readFile, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { gzipSync } from 'node:zlib';
+import { launchPhone, serveSite, siteDir } from '../web/tests/harness.mjs';
+
+const downloads = ['index.html', 'brightlane.js', 'brightlane.wasm', 'brightlane.data'];
+const loads = Number(process.argv[2] ?? 10);
+
+const kb = (bytes) => `${(bytes / 1024).toFixed(1)} KB`;
+
+async function sizes() {
+  const rows = [];
+  for (const name of downloads) {
+    const bytes = await readFile(path.join(siteDir, name));
+    rows.push({ name, raw: bytes.length, gzip: gzipSync(bytes, { level: 9 }).length });
+  }
+  rows.push({
+    name: 'total',
+    raw: rows.reduce((sum, r) => sum + r.raw, 0),
+    gzip: rows.reduce((sum, r) => sum + r.gzip, 0),
+  });
+  return rows;
+}
+
+// One cold load in a new profile: milliseconds from navigation start to the first frame.
+async function firstFrame(url) {
+  const dir = await mkdtemp(path.join(tmpdir(), 'brightlane-bench-'));
+  const context = await launchPhone(dir);
+  try {
+    const page = context.pages()[0] ?? (await context.newPage());
+    await page.goto(url);
+    const handle = await page.waitForFunction(
+      () => performance.getEntriesByName('brightlane-first-frame')[0]?.startTime,
+      null,
+      { timeout: 20_000 },
+    );
+    return await handle.jsonValue();
+  } finally {
+    await context.close();
+    await rm(dir, { recursive: true, force: true });
+  }
+}
+
+const server = await serveSite();
+try {
+  console.log(`Download (${siteDir}):`);
+  for (const row of await sizes()) {
+    console.log(`  ${row.name.padEnd(16)} ${kb(row.raw).padStart(10)} raw ${kb(row.gzip).padStart(10)} gzip`);
+  }
+  const times = [];
+  for (let i = 0; i < loads; ++i) times.push(await firstFrame(server.url));
+  times.sort((a, b) => a - b);
+  const median = times[Math.floor(times.length / 2)];
+  console.log(
+    `First frame after navigation, ${loads} cold loads: median ${median.toFixed(0)} ms, ` +
+      `fastest ${times[0].toFixed(0)} ms, slowest ${times[times.length - 1].toFixed(0)} ms`,
+  );
+} finally {
+  await server.close();
+}
