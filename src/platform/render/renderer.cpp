@@ -218,8 +218,9 @@ void renderer::disable_attributes() const {
 }
 
 void renderer::draw(const world& w, int width, int height) {
-    const int safe_height = std::max(height, 1);
-    scene_.build(w, static_cast<float>(width) / static_cast<float>(safe_height));
+    // A minimised window has no pixels to draw into.
+    if (width <= 0 || height <= 0) return;
+    scene_.build(w, static_cast<float>(width) / static_cast<float>(height));
     ui_.build(w, {static_cast<float>(width), static_cast<float>(height)});
 
     gl_.Viewport(0, 0, width, height);
@@ -286,7 +287,7 @@ void renderer::draw_ui(int width, int height) {
     gl_.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     gl_.Enable(GL_SCISSOR_TEST);
     gl_.UseProgram(overlay_.id);
-    const mat4 to_clip = mat4::window_to_clip(static_cast<float>(width), static_cast<float>(std::max(height, 1)));
+    const mat4 to_clip = mat4::window_to_clip(static_cast<float>(width), static_cast<float>(height));
     gl_.UniformMatrix4fv(overlay_.view_projection, 1, GL_FALSE, to_clip.m);
     gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(t.size() * sizeof(ui_vertex)), t.data(), GL_STREAM_DRAW);
     const GLsizei stride = stride_of<ui_vertex>();
