@@ -57,8 +57,12 @@ bool read_text(const std::string& path, std::string& text) {
     if (!std::filesystem::is_regular_file(path, ec)) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    // One read of the whole file: a copy character by character costs the web build (-Os,
+    // with libc++'s stream not inlined) milliseconds per scene.
+    text.resize(static_cast<size_t>(std::filesystem::file_size(path, ec)));
+    if (ec) return false;
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    return in.gcount() == static_cast<std::streamsize>(text.size());
 }
 
 struct transform_key {
