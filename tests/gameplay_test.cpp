@@ -773,6 +773,26 @@ TEST(ShippedLevels, TheBotPlaysLevelAfterLevelPressingThroughTheScreens) {
     EXPECT_EQ(bot.levels_completed(), shipped_levels + 1); // the list repeats after its last level
     EXPECT_EQ(bot.levels_failed(), 0);
     EXPECT_EQ(GDG::Game_Control->Current_Scene_Name, "Level_01");
+
+    // Analytics saw each level start and complete under its counter and scene name.
+    std::vector<std::string> progressions, expected;
+    for (const bl::analytics_report& r : g.analytics.reports)
+        if (r.what == bl::analytics_report::kind::progression)
+            progressions.push_back(std::string(bl::to_string(r.status)) + " " + r.text);
+    for (int i = 0; i <= shipped_levels; ++i) {
+        const std::string level = "Level00" + std::to_string(i) + "_Level_0" + std::to_string(i % shipped_levels + 1);
+        expected.push_back("Start " + level);
+        expected.push_back("Complete " + level);
+    }
+    EXPECT_EQ(progressions, expected);
+    // The last win is still on its complete screen: the store holds the counter of the
+    // six levels passed through the unlock step, with the unlocks they granted.
+    EXPECT_EQ(g.store.get_int("Current_Level_Index"), shipped_levels);
+    EXPECT_EQ(g.store.get_int("Save_Data_Version"), 1);
+    const std::string shop = g.store.get_string("Shop_Data");
+    EXPECT_NE(shop.find("{\"Item_Name\":\"Top_Yellow\",\"Item_State\":"), std::string::npos) << shop;
+    EXPECT_EQ(shop.find("{\"Item_Name\":\"Top_Yellow\",\"Item_State\":1}"), std::string::npos)
+        << "the level-2 unlock no longer waits for its level: " << shop;
 }
 
 } // namespace
