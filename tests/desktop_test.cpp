@@ -225,6 +225,22 @@ TEST(DesktopProgram, WithoutADisplayItSaysSoInOneLineAndExits1) {
     EXPECT_FALSE(fs::exists(scratch.file("data"))) << "nothing is saved without a window";
 }
 
+TEST(DesktopProgram, ClosingTheWindowQuitsCleanly) {
+    // SDL turns SIGTERM into the same quit request as the window's close button.
+    scratch_dir scratch;
+    const std::string db = scratch.file("data/brightlane.db");
+    const std::string command =
+        display_environment() + shell_quoted(std::string(BRIGHTLANE_BINARY_DIR) + "/brightlane") + " --scenes " +
+        shell_quoted(fixture_dir) + " --data-dir " + shell_quoted(scratch.file("data")) + " 2>" +
+        shell_quoted(scratch.file("err.txt")) + " & game=$!; for i in $(seq 200); do [ -f " + shell_quoted(db) +
+        " ] && break; sleep 0.05; done; sleep 0.5; kill -TERM $game; wait $game";
+    const int raw = std::system(("bash " + shell_quoted(scratch.write("run.sh", command + "\n"))).c_str());
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << raw << "\n" << read_text(scratch.file("err.txt"));
+    // The store was closed: its write-ahead log is folded back into the database.
+    EXPECT_TRUE(fs::exists(db));
+    EXPECT_FALSE(fs::exists(db + "-wal"));
+}
+
 TEST(DesktopProgram, BadCommandLinesExit2) {
     scratch_dir scratch;
     for (const char* args : {"--window big", "--screenshot x.png", "--events", "--headless --seconds 1 --at 1 --screenshot x.png"}) {
