@@ -155,6 +155,44 @@ test('the web game on a phone', async (t) => {
   }
 });
 
+// Colours the game drew in the latest frame at a few points of the canvas (the sky, the road,
+// the player), read back in an animation frame after the game's own, before the browser shows
+// it; zeros while there is no context to read.
+const samplePixels = `new Promise((resolve) => requestAnimationFrame(() => {
+  const canvas = document.getElementById('canvas');
+  const gl = canvas.getContext('webgl');
+  const pixel = new Uint8Array(4);
+  const colours = [];
+  for (const [x, y] of [[0.5, 0.95], [0.5, 0.1], [0.5, 0.35], [0.3, 0.5]]) {
+    gl.readPixels(Math.round(canvas.width * x), Math.round(canvas.height * y), 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
+    colours.push([...pixel]);
+  }
+  resolve(colours);
+}))`;
+
+test('the game draws again after the browser takes its WebGL context away', async () => {
+  const dir = await mkdtemp(path.join(tmpdir(), 'brightlane-lost-'));
+  const context = await launchPhone(dir);
+  try {
+    const game = await openGame(context, server.url);
+    // Before the first touch the level stands still, so every frame draws the same picture.
+    await waitForState(game, (s) => s?.playing, 'a level in play', 20_000);
+    await game.page.waitForTimeout(500);
+    const before = await game.read(samplePixels);
+    await game.read("(window.loseContext = document.getElementById('canvas').getContext('webgl').getExtension('WEBGL_lose_context')).loseContext()");
+    await game.page.waitForTimeout(200);
+    const zeros = before.map(() => [0, 0, 0, 0]);
+    assert.deepEqual(await game.read(samplePixels), zeros, 'nothing is drawn while the context is lost');
+    await game.read('window.loseContext.restoreContext()');
+    await game.page.waitForTimeout(300);
+    assert.deepEqual(await game.read(samplePixels), before, 'the same picture as before the loss');
+    assert.ok(game.log.some((line) => line.includes('the WebGL context was lost')), game.log.join('\n'));
+  } finally {
+    await context.close();
+    await rm(dir, { recursive: true, force: true });
+  }
+});
+
 test('a browser without WebGL gets a note instead of the game', async () => {
   const dir = await mkdtemp(path.join(tmpdir(), 'brightlane-nowebgl-'));
   const context = await launchPhone(dir, { args: ['--disable-webgl'] });

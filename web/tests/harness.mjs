@@ -74,12 +74,13 @@ export async function openGame(context, url) {
   return { page, log, touch: touchScreen(cdp), read: (expression) => readPage(cdp, expression) };
 }
 
-// Evaluates `expression` in the page and returns its value as JSON. This goes through the
-// DevTools protocol without a user gesture: Playwright's own evaluate counts as one and
-// would let the page start sound that only a real touch may start.
+// Evaluates `expression` in the page (awaiting it when it is a promise) and returns its value
+// through JSON. This goes through the DevTools protocol without a user gesture: Playwright's
+// own evaluate counts as one and would let the page start sound that only a real touch may.
 async function readPage(cdp, expression) {
   const { result, exceptionDetails } = await cdp.send('Runtime.evaluate', {
-    expression: `JSON.stringify(${expression})`,
+    expression: `(async () => JSON.stringify(await (${expression})))()`,
+    awaitPromise: true,
     returnByValue: true,
   });
   if (exceptionDetails) throw new Error(`${expression}: ${exceptionDetails.exception?.description}`);

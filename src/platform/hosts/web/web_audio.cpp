@@ -9,11 +9,17 @@ namespace bl {
 
 namespace {
 
-using device_call = void (*)(ALCdevice*);
-
-device_call soft_pause_device_call(const char* name) {
-    return reinterpret_cast<device_call>(alcGetProcAddress(nullptr, name));
+// Emscripten's OpenAL suspends its Web Audio context in alcDevicePauseSOFT and resumes it in
+// alcDeviceResumeSOFT, the latter only after a pause.
+void soft_pause_call(const char* name) {
+    using device_call = void (*)(ALCdevice*);
+    const auto call = reinterpret_cast<device_call>(alcGetProcAddress(nullptr, name));
+    ALCdevice* device = alcGetContextsDevice(alcGetCurrentContext());
+    if (call && device) call(device);
 }
+
+void pause_sound() { soft_pause_call("alcDevicePauseSOFT"); }
+void resume_sound() { soft_pause_call("alcDeviceResumeSOFT"); }
 
 } // namespace
 
@@ -28,17 +34,20 @@ web_audio::web_audio() {
 
 web_audio::~web_audio() = default;
 
-// Emscripten's OpenAL resumes its Web Audio context in alcDeviceResumeSOFT, and only after a
-// pause: the pair runs inside the gesture handler, which is what the browser asks for.
-void web_audio::resume() {
-    if (resumed_ || !openal_) return;
-    resumed_ = true;
-    ALCdevice* device = alcGetContextsDevice(alcGetCurrentContext());
-    const auto pause = soft_pause_device_call("alcDevicePauseSOFT");
-    const auto resume_device = soft_pause_device_call("alcDeviceResumeSOFT");
-    if (!device || !pause || !resume_device) return;
-    pause(device);
-    resume_device(device);
+void web_audio::unlock() {
+    if (unlocked_ || !openal_) return;
+    unlocked_ = true;
+    if (hidden_) return;
+    // The pause makes the resume run, inside the gesture handler as the browser asks.
+    pause_sound();
+    resume_sound();
+}
+
+void web_audio::set_page_hidden(bool hidden) {
+    hidden_ = hidden;
+    if (!openal_) return;
+    if (hidden) pause_sound();
+    else if (unlocked_) resume_sound();
 }
 
 } // namespace bl

@@ -26,7 +26,29 @@ bool web_canvas::open() {
         return false;
     }
     emscripten_webgl_make_context_current(context);
+    emscripten_set_webglcontextlost_callback(selector, this, EM_FALSE, &web_canvas::on_lost);
+    emscripten_set_webglcontextrestored_callback(selector, this, EM_FALSE, &web_canvas::on_restored);
     return true;
+}
+
+// Consuming the loss event is what lets the browser give the context back.
+int web_canvas::on_lost(int, const void*, void* self) {
+    static_cast<web_canvas*>(self)->lost_ = true;
+    debug_log("web: the WebGL context was lost");
+    return EM_TRUE;
+}
+
+int web_canvas::on_restored(int, const void*, void* self) {
+    auto& canvas = *static_cast<web_canvas*>(self);
+    canvas.lost_ = false;
+    canvas.restored_ = true;
+    return EM_TRUE;
+}
+
+bool web_canvas::take_restored() {
+    const bool restored = restored_;
+    restored_ = false;
+    return restored;
 }
 
 void web_canvas::follow_size() {

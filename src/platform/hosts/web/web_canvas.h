@@ -24,9 +24,21 @@ public:
     // The canvas's size in CSS pixels, the units pointer events arrive in.
     vec2 css_size() const { return css_; }
 
+    // A phone may take the context away (to reclaim GPU memory while the page is in the
+    // background) and give it back empty: while lost nothing can be drawn, and once it is back
+    // everything made on it must be made again.
+    bool lost() const { return lost_; }
+    // True once after the context came back.
+    bool take_restored();
+
 private:
+    static int on_lost(int type, const void* reserved, void* self);
+    static int on_restored(int type, const void* reserved, void* self);
+
     vec2 buffer_;
     vec2 css_;
+    bool lost_ = false;
+    bool restored_ = false;
 };
 
 } // namespace bl

@@ -2,6 +2,7 @@
 // the pointer, the saves in localStorage, sound on Web Audio, haptics by vibration and the
 // reports on the console. The browser calls frame() once per display refresh.
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -75,13 +76,8 @@ public:
             bl_show_note("Bright Lane needs WebGL, which this browser does not offer.");
             return false;
         }
+        if (!make_renderer()) return false;
         std::string error;
-        renderer_ = renderer::create(&webgl_function, error);
-        if (!renderer_) {
-            debug_log("web: " + error);
-            bl_show_note("Bright Lane cannot draw with this browser's WebGL.");
-            return false;
-        }
         if (!session_.start(error)) {
             debug_log(error);
             bl_show_note("Bright Lane could not load its scenes.");
@@ -90,6 +86,7 @@ public:
         pointer_ = std::make_unique<web_pointer>(session_.ui(), canvas_);
         pointer_->on_gesture = callback::bind<&web_host::on_gesture>(this);
         pointer_->listen();
+        emscripten_set_visibilitychange_callback(this, EM_FALSE, &web_host::on_visibility);
         last_time_ = now();
         return true;
     }
@@ -110,10 +107,30 @@ public:
 private:
     static double now() { return emscripten_get_now() / 1000.0; }
 
-    void on_gesture() { audio_.resume(); }
+    void on_gesture() { audio_.unlock(); }
 
-    // The browser shows the drawing buffer when frame() returns.
+    static int on_visibility(int, const EmscriptenVisibilityChangeEvent* event, void* self) {
+        static_cast<web_host*>(self)->audio_.set_page_hidden(event->hidden);
+        return EM_FALSE;
+    }
+
+    // A new renderer on the current context; false after a note.
+    bool make_renderer() {
+        renderer_.reset();
+        std::string error;
+        renderer_ = renderer::create(&webgl_function, error);
+        if (renderer_) return true;
+        debug_log("web: " + error);
+        bl_show_note("Bright Lane cannot draw with this browser's WebGL.");
+        return false;
+    }
+
+    // The browser shows the drawing buffer when frame() returns. While the context is lost the
+    // game plays on undrawn; when it comes back, the renderer is made anew on it.
     void draw() {
+        if (canvas_.lost()) return;
+        if (canvas_.take_restored() && !make_renderer()) return;
+        if (!renderer_) return;
         canvas_.follow_size();
         const vec2 size = canvas_.buffer_size();
         renderer_->draw(session_.game_world(), static_cast<int>(size.x), static_cast<int>(size.y));
