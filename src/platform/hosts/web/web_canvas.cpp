@@ -16,6 +16,8 @@ bool web_canvas::open() {
     attributes.depth = EM_TRUE;
     attributes.stencil = EM_FALSE;
     attributes.antialias = EM_TRUE;
+    // The renderer needs no extension; turning them all on costs tens of milliseconds.
+    attributes.enableExtensionsByDefault = EM_FALSE;
     attributes.majorVersion = 1;
     attributes.minorVersion = 0;
     // Sized first, so the context's buffers are made once, at their final size.
