@@ -31,58 +31,18 @@
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_pointer_handler.h"
 #include "platform/ui/ui_system.h"
+#include "program_runner.h"
 
 // SDL's controller support talks to D-Bus, whose library keeps a buffer until exit.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus\n"; }
 
 namespace {
 
-namespace fs = std::filesystem;
+using namespace test_support;
 
 const std::string fixture_dir = std::string(BRIGHTLANE_FIXTURES) + "/desktop";
 
 // ---------------------------------------------------------------- helpers
-
-class scratch_dir {
-public:
-    scratch_dir() {
-        std::string pattern = (fs::temp_directory_path() / "brightlane-desktop-XXXXXX").string();
-        path_ = mkdtemp(pattern.data()) ? pattern : "";
-    }
-    ~scratch_dir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    std::string file(const std::string& name) const { return (fs::path(path_) / name).string(); }
-    std::string write(const std::string& name, const std::string& text) const {
-        std::ofstream(file(name), std::ios::binary) << text;
-        return file(name);
-    }
-
-private:
-    std::string path_;
-};
-
-std::string shell_quoted(const std::string& s) { return "'" + s + "'"; }
-
-std::string read_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-struct run_result {
-    int status = -1;
-    std::string out, err;
-};
 
 // Where the program draws: the X server of the run when there is one, else SDL's offscreen
 // driver.
@@ -103,12 +63,9 @@ std::string display_environment() {
     return env + (display && *display ? "" : "SDL_VIDEODRIVER=offscreen ");
 }
 
-run_result run_brightlane(const scratch_dir& scratch, const std::string& args, const std::string& environment) {
-    const std::string out = scratch.file("stdout.txt"), err = scratch.file("stderr.txt");
-    const std::string command = environment + shell_quoted(std::string(BRIGHTLANE_BINARY_DIR) + "/brightlane") + " " + args +
-                                " --data-dir " + shell_quoted(scratch.file("data")) + " >" + shell_quoted(out) + " 2>" + shell_quoted(err);
-    const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_text(out), read_text(err)};
+// A run of the window game keeping its saved game in `scratch`.
+run_result run_game(const scratch_dir& scratch, const std::string& args, const std::string& environment) {
+    return run_brightlane(scratch, args + " --data-dir " + shell_quoted(scratch.file("data")), environment);
 }
 
 struct rgb {
@@ -159,7 +116,7 @@ picture screenshot(const scratch_dir& scratch, const std::string& args, double a
     const std::string file = scratch.file(name);
     std::ostringstream when;
     when << at;
-    const run_result r = run_brightlane(scratch, args + " --screenshot " + shell_quoted(file) + " --at " + when.str(),
+    const run_result r = run_game(scratch, args + " --screenshot " + shell_quoted(file) + " --at " + when.str(),
                                         display_environment());
     EXPECT_EQ(r.status, 0) << r.err;
     return picture::load(file);
@@ -215,7 +172,7 @@ TEST(DesktopOptions, BadValuesAreRefusedWithOneLine) {
 
 TEST(DesktopProgram, WithoutADisplayItSaysSoInOneLineAndExits1) {
     scratch_dir scratch;
-    const run_result r = run_brightlane(scratch, "", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ");
+    const run_result r = run_game(scratch, "", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ");
     EXPECT_EQ(r.status, 1);
     const std::vector<std::string> lines = lines_of(r.err);
     ASSERT_EQ(lines.size(), 1u) << r.err;
@@ -244,7 +201,7 @@ TEST(DesktopProgram, ClosingTheWindowQuitsCleanly) {
 TEST(DesktopProgram, BadCommandLinesExit2) {
     scratch_dir scratch;
     for (const char* args : {"--window big", "--screenshot x.png", "--events", "--headless --seconds 1 --at 1 --screenshot x.png"}) {
-        const run_result r = run_brightlane(scratch, args, display_environment());
+        const run_result r = run_game(scratch, args, display_environment());
         EXPECT_EQ(r.status, 2) << args << "\n" << r.err;
     }
 }

@@ -64,10 +64,10 @@ public:
     // Plays `script` for `seconds` of game time; the store is dumped at the end.
     run_result play(const std::string& script, double seconds) {
         const std::string script_file = scratch_.write("script.txt", script);
-        run_result r = run_brightlane(scratch_, "--headless --scenes " + quoted(scratch_.file("scenes")) +
-                                                    " --data-dir " + quoted(scratch_.file("data")) +
+        run_result r = run_brightlane(scratch_, "--headless --scenes " + shell_quoted(scratch_.file("scenes")) +
+                                                    " --data-dir " + shell_quoted(scratch_.file("data")) +
                                                     " --seconds " + std::to_string(seconds) +
-                                                    " --events --dump-store --script " + quoted(script_file));
+                                                    " --events --dump-store --script " + shell_quoted(script_file));
         events = {};
         store = json::object();
         for (const std::string& line : lines_of(r.out)) {

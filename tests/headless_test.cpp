@@ -33,7 +33,7 @@ const std::string ui_scenes = fixtures + "/ui";
 
 // The usual options of a run of the UI fixture, saving under `scratch`.
 std::string ui_run(const scratch_dir& scratch) {
-    return "--headless --scenes " + quoted(ui_scenes) + " --data-dir " + quoted(scratch.file("data"));
+    return "--headless --scenes " + shell_quoted(ui_scenes) + " --data-dir " + shell_quoted(scratch.file("data"));
 }
 
 // ---------------------------------------------------------------- the command line
@@ -42,7 +42,7 @@ TEST(HeadlessProgram, ShippedGameRunsTwoSeconds) {
     if (!fs::exists(std::string(BRIGHTLANE_SOURCE_DIR) + "/data/scenes/main.json"))
         GTEST_SKIP() << "data/scenes/main.json is not there yet";
     scratch_dir scratch;
-    const run_result r = run_brightlane(scratch, "--headless --seconds 2 --data-dir " + quoted(scratch.file("data")));
+    const run_result r = run_brightlane(scratch, "--headless --seconds 2 --data-dir " + shell_quoted(scratch.file("data")));
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(fs::exists(scratch.file("data/brightlane.db")));
 }
@@ -53,9 +53,9 @@ TEST(HeadlessProgram, ShippedGameRepeatsAndTheNextRunContinuesTheSavedGame) {
     if (!fs::exists(std::string(BRIGHTLANE_SOURCE_DIR) + "/data/scenes/Level_01.json"))
         GTEST_SKIP() << "the shipped levels are not there yet";
     scratch_dir first, second;
-    const std::string play = " --headless --events --dump-store --script " + quoted(fixtures + "/win_level_01.txt");
-    const run_result a = run_brightlane(first, "--data-dir " + quoted(first.file("data")) + play);
-    const run_result b = run_brightlane(second, "--data-dir " + quoted(second.file("data")) + play);
+    const std::string play = " --headless --events --dump-store --script " + shell_quoted(fixtures + "/win_level_01.txt");
+    const run_result a = run_brightlane(first, "--data-dir " + shell_quoted(first.file("data")) + play);
+    const run_result b = run_brightlane(second, "--data-dir " + shell_quoted(second.file("data")) + play);
     ASSERT_EQ(a.status, 0) << a.err;
     EXPECT_EQ(a.out, b.out);
     EXPECT_EQ(a.err, b.err);
@@ -68,7 +68,7 @@ TEST(HeadlessProgram, ShippedGameRepeatsAndTheNextRunContinuesTheSavedGame) {
     EXPECT_EQ(saved.value("Current_Level_Index", -1), 1) << lines.back();
 
     const run_result again = run_brightlane(first, "--headless --seconds 3 --events --data-dir " +
-                                                       quoted(first.file("data")));
+                                                       shell_quoted(first.file("data")));
     EXPECT_EQ(again.status, 0) << again.err;
     EXPECT_NE(again.out.find(R"("status":"Start","progression":"Level001_Level_02")"), std::string::npos)
         << again.out;
@@ -112,7 +112,7 @@ TEST(HeadlessProgram, BadCommandLinesPrintTheUsageAndExit2) {
     scratch_dir scratch;
     for (const auto& c : cases) {
         // Each with a data folder of its own, in case one ran by mistake.
-        const run_result r = run_brightlane(scratch, "--data-dir " + quoted(scratch.file("data")) + " " + c.args);
+        const run_result r = run_brightlane(scratch, "--data-dir " + shell_quoted(scratch.file("data")) + " " + c.args);
         EXPECT_EQ(r.status, 2) << c.args;
         const std::vector<std::string> lines = lines_of(r.err);
         ASSERT_EQ(lines.size(), 2u) << c.args << "\n" << r.err;
@@ -134,8 +134,8 @@ TEST(HeadlessProgram, HelpPrintsEveryOption) {
 TEST(HeadlessProgram, RefusedMainSceneExits1WithItsOneLine) {
     scratch_dir scratch;
     const run_result r = run_brightlane(scratch, "--headless --seconds 1 --events --scenes " +
-                                                     quoted(fixtures + "/refused") + " --data-dir " +
-                                                     quoted(scratch.file("data")));
+                                                     shell_quoted(fixtures + "/refused") + " --data-dir " +
+                                                     shell_quoted(scratch.file("data")));
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "") << "nothing of a refused scene is created, so nothing reports";
     EXPECT_EQ(lines_of(r.err), std::vector<std::string>{fixtures + "/refused/main.json: /Canvas/Broken: "
@@ -145,8 +145,8 @@ TEST(HeadlessProgram, RefusedMainSceneExits1WithItsOneLine) {
 
 TEST(HeadlessProgram, MissingMainSceneExits1NamingTheFile) {
     scratch_dir scratch;
-    const run_result r = run_brightlane(scratch, "--headless --seconds 1 --scenes " + quoted(scratch.file("none")) +
-                                                     " --data-dir " + quoted(scratch.file("data")));
+    const run_result r = run_brightlane(scratch, "--headless --seconds 1 --scenes " + shell_quoted(scratch.file("none")) +
+                                                     " --data-dir " + shell_quoted(scratch.file("data")));
     EXPECT_EQ(r.status, 1);
     const std::vector<std::string> lines = lines_of(r.err);
     ASSERT_EQ(lines.size(), 1u) << r.err;
@@ -193,7 +193,7 @@ TEST(HeadlessProgram, BadScriptLineExits2NamingFileAndLineBeforeAnythingRuns) {
     scratch_dir scratch;
     for (const auto& c : cases) {
         const std::string script = scratch.write("script.txt", c.script);
-        const run_result r = run_brightlane(scratch, ui_run(scratch) + " --seconds 5 --events --script " + quoted(script));
+        const run_result r = run_brightlane(scratch, ui_run(scratch) + " --seconds 5 --events --script " + shell_quoted(script));
         EXPECT_EQ(r.status, 2) << c.script;
         EXPECT_EQ(lines_of(r.err), std::vector<std::string>{script + ":" + std::to_string(c.line) + ": " + c.why})
             << c.script;
@@ -204,12 +204,12 @@ TEST(HeadlessProgram, BadScriptLineExits2NamingFileAndLineBeforeAnythingRuns) {
 
 TEST(HeadlessProgram, UnreadableOrEndlessScriptExits2) {
     scratch_dir scratch;
-    run_result r = run_brightlane(scratch, ui_run(scratch) + " --script " + quoted(scratch.file("missing.txt")));
+    run_result r = run_brightlane(scratch, ui_run(scratch) + " --script " + shell_quoted(scratch.file("missing.txt")));
     EXPECT_EQ(r.status, 2);
     EXPECT_TRUE(r.err.starts_with(scratch.file("missing.txt") + ": cannot read the script")) << r.err;
 
     const std::string endless = scratch.write("endless.txt", "1 press 540 960\n2 release 540 960\n");
-    r = run_brightlane(scratch, ui_run(scratch) + " --script " + quoted(endless));
+    r = run_brightlane(scratch, ui_run(scratch) + " --script " + shell_quoted(endless));
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find(endless + ": the script never quits; give --seconds or --frames"), std::string::npos);
 }
@@ -227,7 +227,7 @@ TEST(HeadlessProgram, ClickOnWhatIsNotAnActiveButtonExits1AtThatTime) {
     for (const auto& c : cases) {
         const std::string script =
             scratch.write("script.txt", std::string("0.5 click /Canvas/Button\n1.5 click ") + c.path + "\n9 quit\n");
-        const run_result r = run_brightlane(scratch, ui_run(scratch) + " --dump-store --script " + quoted(script));
+        const run_result r = run_brightlane(scratch, ui_run(scratch) + " --dump-store --script " + shell_quoted(script));
         EXPECT_EQ(r.status, 1) << c.path;
         EXPECT_EQ(lines_of(r.err),
                   std::vector<std::string>{script + ":2: click " + std::string(c.path) + ": " + c.why});
@@ -271,7 +271,7 @@ TEST(HeadlessProgram, SameSeedAndScriptGiveTheSameOutputTwice) {
     scratch_dir first, second;
     const std::string script =
         first.write("script.txt", "0.25 press 540 960\n0.5 release 540 960\n0.75 click /Canvas/Button\n1.5 quit\n");
-    const std::string args = " --seed 7 --dt 0.02 --events --dump-store --script " + quoted(script);
+    const std::string args = " --seed 7 --dt 0.02 --events --dump-store --script " + shell_quoted(script);
     const run_result a = run_brightlane(first, ui_run(first) + args);
     const run_result b = run_brightlane(second, ui_run(second) + args);
     EXPECT_EQ(a.status, 0) << a.err;

@@ -40,7 +40,7 @@ private:
     std::string path_;
 };
 
-inline std::string quoted(const std::string& s) { return "'" + s + "'"; }
+inline std::string shell_quoted(const std::string& s) { return "'" + s + "'"; }
 
 inline std::string read_text(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -62,11 +62,13 @@ struct run_result {
     std::string err;
 };
 
-// Runs `brightlane ARGS` with stdout and stderr kept in files of `scratch`.
-inline run_result run_brightlane(const scratch_dir& scratch, const std::string& args) {
+// Runs `brightlane ARGS` with stdout and stderr kept in files of `scratch`; `environment` is
+// put before the command as it stands (variable settings, or `env -u NAME`).
+inline run_result run_brightlane(const scratch_dir& scratch, const std::string& args,
+                                 const std::string& environment = "") {
     const std::string out = scratch.file("stdout.txt"), err = scratch.file("stderr.txt");
-    const std::string command = quoted(std::string(BRIGHTLANE_BINARY_DIR) + "/brightlane") + " " + args + " >" +
-                                quoted(out) + " 2>" + quoted(err);
+    const std::string command = environment + shell_quoted(std::string(BRIGHTLANE_BINARY_DIR) + "/brightlane") + " " + args +
+                                " >" + shell_quoted(out) + " 2>" + shell_quoted(err);
     const int raw = std::system(command.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_text(out), read_text(err)};
 }
