@@ -10,7 +10,7 @@ import { mkdtemp, readFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { gzipSync } from 'node:zlib';
-import { launchPhone, serveSite, siteDir } from '../web/tests/harness.mjs';
+import { launchBrowser, serveSite, siteDir } from '../web/tests/harness.mjs';
 
 const downloads = ['index.html', 'brightlane.js', 'brightlane.wasm', 'brightlane.data'];
 const loads = Number(process.argv[2] ?? 10);
@@ -34,7 +34,7 @@ async function sizes() {
 // One cold load in a new profile: milliseconds from navigation start to the first frame.
 async function firstFrame(url) {
   const dir = await mkdtemp(path.join(tmpdir(), 'brightlane-bench-'));
-  const context = await launchPhone(dir);
+  const context = await launchBrowser(dir);
   try {
     const page = context.pages()[0] ?? (await context.newPage());
     await page.goto(url);

@@ -9,7 +9,7 @@ import { after, before, test } from 'node:test';
 import {
   doorRows,
   elementCentre,
-  launchPhone,
+  launchBrowser,
   levelName,
   openGame,
   phone,
@@ -26,8 +26,9 @@ const resultsDir = path.join(repoDir, 'build/web/test-results');
 // and clear of every button.
 const finger = { x: phone.viewport.width / 2, y: phone.viewport.height * 0.7 };
 
-// Records each audio context the page makes, so the test can see whether sound was resumed.
-function watchAudioContexts() {
+// Records each audio context the page makes and each vibration it asks for, so the test can
+// see whether sound was resumed and which haptics played.
+function watchAudioAndVibration() {
   const Native = window.AudioContext;
   window.AudioContext = class extends Native {
     constructor(...args) {
@@ -35,6 +36,8 @@ function watchAudioContexts() {
       (window.brightlaneTestAudio ??= []).push(this);
     }
   };
+  window.brightlaneTestVibrations = [];
+  navigator.vibrate = (pattern) => window.brightlaneTestVibrations.push(pattern) > 0;
 }
 
 let server;
@@ -73,8 +76,8 @@ async function steerThroughDoors(game, rows, gain) {
 }
 
 test('the web game on a phone', async (t) => {
-  let context = await launchPhone(profileDir);
-  await context.addInitScript(watchAudioContexts);
+  let context = await launchBrowser(profileDir);
+  await context.addInitScript(watchAudioAndVibration);
   let game = await openGame(context, server.url);
   let saved;
   try {
@@ -133,6 +136,10 @@ test('the web game on a phone', async (t) => {
         'the complete or the failed screen',
       );
       t.diagnostic(`the level ended in ${outcome.section} with ${outcome.coins} coins`);
+      // The closing haptic: a quick double pulse for a win, a longer triple for a loss.
+      const vibrations = await game.read('window.brightlaneTestVibrations');
+      const closing = outcome.section === 'Level_Complete' ? [20, 60, 40] : [60, 50, 60, 50, 60];
+      assert.deepEqual(vibrations.at(-1), closing, JSON.stringify(vibrations));
     });
 
     await t.test('after a reload the saved progress is still there', async () => {
@@ -142,7 +149,7 @@ test('the web game on a phone', async (t) => {
       saved = await waitForState(game, (s) => s?.level === 1, 'the level counter to advance');
 
       await context.close();
-      context = await launchPhone(profileDir);
+      context = await launchBrowser(profileDir);
       game = await openGame(context, server.url);
       const restored = await waitForState(game, (s) => s?.section === 'Home', 'the home screen after the restart');
       assert.equal(restored.level, saved.level);
@@ -172,7 +179,7 @@ const samplePixels = `new Promise((resolve) => requestAnimationFrame(() => {
 
 test('the game draws again after the browser takes its WebGL context away', async () => {
   const dir = await mkdtemp(path.join(tmpdir(), 'brightlane-lost-'));
-  const context = await launchPhone(dir);
+  const context = await launchBrowser(dir);
   try {
     const game = await openGame(context, server.url);
     // Before the first touch the level stands still, so every frame draws the same picture.
@@ -193,9 +200,42 @@ test('the game draws again after the browser takes its WebGL context away', asyn
   }
 });
 
+test('a desktop browser plays with the mouse, and the canvas follows the window', async () => {
+  const dir = await mkdtemp(path.join(tmpdir(), 'brightlane-desktop-'));
+  // A landscape window: the portrait screen sits in the middle with bars on both sides.
+  const desktop = { viewport: { width: 800, height: 600 }, deviceScaleFactor: 1, isMobile: false, hasTouch: false };
+  const context = await launchBrowser(dir, desktop);
+  await context.addInitScript(watchAudioAndVibration);
+  try {
+    const game = await openGame(context, server.url);
+    const start = (await waitForState(game, (s) => s?.playing && s.player, 'a level in play', 20_000)).player;
+    const { mouse } = game.page;
+    await mouse.move(400, 420);
+    await mouse.down();
+    for (let i = 1; i <= 6; ++i) {
+      await mouse.move(400 + 5 * i, 420);
+      await game.page.waitForTimeout(30);
+    }
+    await mouse.up();
+    const moved = (await readState(game)).player;
+    assert.ok(Math.abs(moved.x - start.x) > 0.5, `a 30 px mouse drag moved the player from x ${start.x} to ${moved.x}`);
+    assert.ok(moved.z > start.z, 'the press set her walking');
+    await game.page.waitForTimeout(200);
+    assert.deepEqual(await game.read('window.brightlaneTestAudio.map((c) => c.state)'), ['running'], 'sound after the click');
+
+    await game.page.setViewportSize({ width: 500, height: 700 });
+    await game.page.waitForTimeout(200);
+    const size = await game.read("(({ width, height }) => [width, height])(document.getElementById('canvas'))");
+    assert.deepEqual(size, [500, 700], 'the drawing buffer follows the new window size');
+  } finally {
+    await context.close();
+    await rm(dir, { recursive: true, force: true });
+  }
+});
+
 test('a browser without WebGL gets a note instead of the game', async () => {
   const dir = await mkdtemp(path.join(tmpdir(), 'brightlane-nowebgl-'));
-  const context = await launchPhone(dir, { args: ['--disable-webgl'] });
+  const context = await launchBrowser(dir, { args: ['--disable-webgl'] });
   try {
     const { page } = await openGame(context, server.url);
     const note = page.locator('#note');

@@ -53,8 +53,9 @@ export function chromiumPath() {
   }
 }
 
-// A browser with its own profile folder, so localStorage outlives a restart of the browser.
-export function launchPhone(profileDir, options = {}) {
+// Chromium with its own profile folder, so localStorage outlives a restart of the browser;
+// a phone unless `options` say otherwise.
+export function launchBrowser(profileDir, options = {}) {
   return chromium.launchPersistentContext(profileDir, {
     executablePath: chromiumPath(),
     headless: true,
