@@ -6,12 +6,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
 
 #include "platform/hosts/game_session.h"
-#include "platform/render/renderer.h"
 #include "platform/hosts/web/browser_storage.h"
 #include "platform/hosts/web/local_storage_store.h"
 #include "platform/hosts/web/test_interface.h"
@@ -20,6 +20,7 @@
 #include "platform/hosts/web/web_canvas.h"
 #include "platform/hosts/web/web_pointer.h"
 #include "platform/hosts/web/webgl_functions.h"
+#include "platform/render/renderer.h"
 #include "platform/services/analytics_clients.h"
 #include "platform/services/debug_log.h"
 
