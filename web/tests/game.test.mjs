@@ -19,6 +19,7 @@ import {
   serveSite,
   toPage,
   waitForState,
+  waitForValue,
 } from './harness.mjs';
 
 const resultsDir = path.join(repoDir, 'build/web/test-results');
@@ -54,8 +55,10 @@ after(async () => {
   if (profileDir) await rm(profileDir, { recursive: true, force: true });
 });
 
+const audioContextStates = '(window.brightlaneTestAudio ?? []).map((context) => context.state)';
+
 function audioStates(game) {
-  return game.read('(window.brightlaneTestAudio ?? []).map((context) => context.state)');
+  return game.read(audioContextStates);
 }
 
 // Keeps the finger down and steers through the nearest door of each row ahead until the level
@@ -96,8 +99,7 @@ test('the web game on a phone', async (t) => {
     await t.test('sound waits for the first touch, which resumes it', async () => {
       assert.deepEqual(await audioStates(game), ['suspended'], 'before any touch');
       await game.touch.tap(finger.x, finger.y);
-      await game.page.waitForTimeout(200);
-      assert.deepEqual(await audioStates(game), ['running'], 'after the first touch');
+      await waitForValue(game, audioContextStates, (states) => states[0] === 'running', 'sound after the first touch', 5000);
     });
 
     await t.test('a touch drag moves the player sideways', async () => {
@@ -107,14 +109,13 @@ test('the web game on a phone', async (t) => {
         await game.touch.move(finger.x + 5 * i, finger.y);
         await game.page.waitForTimeout(30);
       }
-      const right = (await readState(game)).player;
+      const right = (await waitForState(game, (s) => Math.abs(s.player.x - start.x) > 0.5, 'a 30 px drag to move her')).player;
       for (let i = 1; i <= 12; ++i) {
         await game.touch.move(finger.x + 30 - 5 * i, finger.y);
         await game.page.waitForTimeout(30);
       }
-      const left = (await readState(game)).player;
-      assert.ok(Math.abs(right.x - start.x) > 0.5, `a 30 px drag moved the player from x ${start.x} to ${right.x}`);
-      assert.ok(Math.sign(left.x - right.x) === -Math.sign(right.x - start.x), 'dragging back moves her back');
+      const back = (s) => Math.sign(s.player.x - right.x) === -Math.sign(right.x - start.x) && Math.abs(s.player.x - right.x) > 0.5;
+      const left = (await waitForState(game, back, 'dragging back to move her back')).player;
       assert.ok(left.z > start.z, 'she walks on while steered');
       gain = (right.x - start.x) / 30;
     });
@@ -217,16 +218,13 @@ test('a desktop browser plays with the mouse, and the canvas follows the window'
       await game.page.waitForTimeout(30);
     }
     await mouse.up();
-    const moved = (await readState(game)).player;
-    assert.ok(Math.abs(moved.x - start.x) > 0.5, `a 30 px mouse drag moved the player from x ${start.x} to ${moved.x}`);
+    const moved = (await waitForState(game, (s) => Math.abs(s.player.x - start.x) > 0.5, 'a 30 px mouse drag to move her')).player;
     assert.ok(moved.z > start.z, 'the press set her walking');
-    await game.page.waitForTimeout(200);
-    assert.deepEqual(await game.read('window.brightlaneTestAudio.map((c) => c.state)'), ['running'], 'sound after the click');
+    await waitForValue(game, audioContextStates, (states) => states[0] === 'running', 'sound after the click', 5000);
 
     await game.page.setViewportSize({ width: 500, height: 700 });
-    await game.page.waitForTimeout(200);
-    const size = await game.read("(({ width, height }) => [width, height])(document.getElementById('canvas'))");
-    assert.deepEqual(size, [500, 700], 'the drawing buffer follows the new window size');
+    const bufferSize = "(({ width, height }) => [width, height])(document.getElementById('canvas'))";
+    await waitForValue(game, bufferSize, ([w, h]) => w === 500 && h === 700, 'the drawing buffer to follow the new window size', 5000);
   } finally {
     await context.close();
     await rm(dir, { recursive: true, force: true });

@@ -94,19 +94,24 @@ export function readState(game) {
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// Reads the game's state every 15 ms until `predicate` holds; returns that state.
-export async function waitForState(game, predicate, what, timeout = 30_000) {
+// Reads `expression` every 15 ms until `predicate` holds for its value; returns that value.
+export async function waitForValue(game, expression, predicate, what, timeout = 30_000) {
   const deadline = Date.now() + timeout;
-  let state;
+  let value;
   while (Date.now() < deadline) {
-    state = await readState(game);
-    if (predicate(state)) return state;
+    value = await game.read(expression);
+    if (predicate(value)) return value;
     await sleep(15);
   }
   throw new Error(
-    `waited ${timeout} ms for ${what}; the game shows ${JSON.stringify(state)}\n` +
+    `waited ${timeout} ms for ${what}; the page shows ${JSON.stringify(value)}\n` +
       `page console:\n  ${game.log.slice(-20).join('\n  ')}`,
   );
+}
+
+// Waits until `predicate` holds for the game's state; returns that state.
+export function waitForState(game, predicate, what, timeout = 30_000) {
+  return waitForValue(game, 'window.brightlane ?? null', predicate, what, timeout);
 }
 
 // Touches in CSS pixels of the page, sent as real touch events through the DevTools protocol.
