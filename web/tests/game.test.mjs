@@ -61,8 +61,9 @@ function audioStates(game) {
   return game.read(audioContextStates);
 }
 
-// Keeps the finger down and steers through the nearest door of each row ahead until the level
-// stops playing; `gain` is the player's sideways movement per CSS pixel of drag.
+// Keeps the finger down and steers through the nearest door of each row ahead (each lowers the
+// wanted meter, so the police let her pass) until the level stops playing; `gain` is the
+// player's sideways movement per CSS pixel of drag.
 async function steerThroughDoors(game, rows, gain) {
   let x = finger.x;
   for (;;) {
@@ -82,7 +83,6 @@ test('the web game on a phone', async (t) => {
   let context = await launchBrowser(profileDir);
   await context.addInitScript(watchAudioAndVibration);
   let game = await openGame(context, server.url);
-  let saved;
   try {
     await t.test('the page loads and shows the home screen', async () => {
       const state = await waitForState(game, (s) => s?.section === 'Home', 'the home screen', 20_000);
@@ -143,11 +143,11 @@ test('the web game on a phone', async (t) => {
       assert.deepEqual(vibrations.at(-1), closing, JSON.stringify(vibrations));
     });
 
-    await t.test('after a reload the saved progress is still there', async () => {
+    await t.test('after a reload in a restarted browser the saved progress is still there', async () => {
       assert.equal(outcome.section, 'Level_Complete', 'steering through the doors wins the first level');
       const next = toPage(elementCentre(mainScene, '/Canvas/Level_Completed_Screen/Next_Button'));
       await game.touch.tap(next.x, next.y);
-      saved = await waitForState(game, (s) => s?.level === 1, 'the level counter to advance');
+      const saved = await waitForState(game, (s) => s?.level === 1, 'the level counter to advance');
 
       await context.close();
       context = await launchBrowser(profileDir);
