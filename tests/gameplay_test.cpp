@@ -40,6 +40,7 @@
 #include "platform/services/silent_audio_device.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_text.h"
+#include "registry_reset.h"
 
 namespace {
 
@@ -73,11 +74,6 @@ public:
         ++failed;
         failed_at = time().game_time;
     }
-};
-
-struct registry_reset {
-    registry_reset() { GDG::Clear(); }
-    ~registry_reset() { GDG::Clear(); }
 };
 
 struct course {

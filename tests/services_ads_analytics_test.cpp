@@ -19,6 +19,7 @@
 #include "services/Analytics_Control.h"
 #include "services/IAP_Control.h"
 #include "services/Monetization_Control.h"
+#include "registry_reset.h"
 
 namespace bl {
 // Readable failures for the recorded reports.
@@ -71,12 +72,6 @@ public:
     bl::callback paid() { return bl::callback::bind<&probe::Paid>(this); }
     bl::callback a() { return bl::callback::bind<&probe::A>(this); }
     bl::callback b() { return bl::callback::bind<&probe::B>(this); }
-};
-
-// Empties the registry when a game is built and again once its world is gone.
-struct registry_reset {
-    registry_reset() { GDG::Clear(); }
-    ~registry_reset() { GDG::Clear(); }
 };
 
 // The main scene's controls these services meet: the bootstrap, Game_Control for the level

@@ -55,6 +55,7 @@
 #include "ui/Message_Popup.h"
 #include "ui/Not_Enough_Coins_Popup.h"
 #include "ui/UI_Control.h"
+#include "registry_reset.h"
 
 namespace {
 
@@ -74,12 +75,6 @@ const char* name_of(State s) {
     }
     return "?";
 }
-
-// Empties the registry when a game is built and again once its world is gone.
-struct registry_reset {
-    registry_reset() { GDG::Clear(); }
-    ~registry_reset() { GDG::Clear(); }
-};
 
 // The silent device, telling the game which source starts playing.
 class watching_audio final : public bl::audio_device {

@@ -2,30 +2,6 @@
 
 #include "flow/Section_Control.h"
 
-namespace {
-
-// A pending deferred call: one wait (a delay on the game clock, or the next physics step),
-// then one call. The record is dropped when the routine ends.
-class Deferred_Call final : public bl::routine {
-public:
-    Deferred_Call(bl::callback call_action, bl::wait first) : call_action_(call_action), first_(std::move(first)) {}
-    bl::wait step() override {
-        if (!waited_) {
-            waited_ = true;
-            return first_;
-        }
-        call_action_.invoke_if_set();
-        return bl::wait::finished();
-    }
-
-private:
-    bl::callback call_action_;
-    bl::wait first_;
-    bool waited_ = false;
-};
-
-} // namespace
-
 void Main_Game_Control::awake() {
     GDG::MGC = this;
     GDG::Main_Game_Control = this;
@@ -57,9 +33,9 @@ void Main_Game_Control::Call_Delay(bl::callback call_action, float delay) {
 void Main_Game_Control::Call_Next_Frame(bl::callback call_action) { start_routine(Next_Frame_Caller(call_action)); }
 
 std::unique_ptr<bl::routine> Main_Game_Control::Delay_Caller(bl::callback call_action, float delay) {
-    return std::make_unique<Deferred_Call>(call_action, bl::wait::for_seconds(delay));
+    return bl::call_after(bl::wait::for_seconds(delay), call_action);
 }
 
 std::unique_ptr<bl::routine> Main_Game_Control::Next_Frame_Caller(bl::callback call_action) {
-    return std::make_unique<Deferred_Call>(call_action, bl::wait::next_physics_step());
+    return bl::call_after(bl::wait::next_physics_step(), call_action);
 }

@@ -110,22 +110,21 @@ void Game_Control::Earn_Coins(std::int32_t amount) {
 }
 
 bool Game_Control::Spend_Coins(std::int32_t amount) {
-    if (Coins < amount) {
-        if (GDG::UI_Control && GDG::UI_Control->Message_Popup_Control)
-            GDG::UI_Control->Message_Popup_Control->Show_Mesage("NOT ENOUGH COINS!");
-        return false;
-    }
-    Coins -= amount;
-    Update_All_Screens();
-    return true;
+    if (Coins >= amount) return Pay(amount);
+    if (GDG::UI_Control && GDG::UI_Control->Message_Popup_Control)
+        GDG::UI_Control->Message_Popup_Control->Show_Mesage("NOT ENOUGH COINS!");
+    return false;
 }
 
 bool Game_Control::Spend_Coins(std::int32_t amount, bl::callback callback_after_ad_watch) {
-    if (Coins < amount) {
-        if (GDG::UI_Control && GDG::UI_Control->Not_Enough_Coins_Popup_Control)
-            GDG::UI_Control->Not_Enough_Coins_Popup_Control->Show_Offer(amount, callback_after_ad_watch);
-        return false;
-    }
+    if (Coins >= amount) return Pay(amount);
+    if (GDG::UI_Control && GDG::UI_Control->Not_Enough_Coins_Popup_Control)
+        GDG::UI_Control->Not_Enough_Coins_Popup_Control->Show_Offer(amount, callback_after_ad_watch);
+    return false;
+}
+
+// A balance equal to the price is enough.
+bool Game_Control::Pay(std::int32_t amount) {
     Coins -= amount;
     Update_All_Screens();
     return true;
@@ -179,7 +178,7 @@ void Game_Control::Load_Level() {
         bl::debug_log("Game_Control: Levels is empty, no level to load");
         return;
     }
-    Current_Scene_Name = Levels[static_cast<size_t>(Get_Real_Level_Index(Current_Level_Index))];
+    Current_Scene_Name = Get_Current_Level_Scene_Name();
     owner_world().load_scene_additive(Current_Scene_Name);
 }
 

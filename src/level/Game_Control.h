@@ -69,6 +69,7 @@ private:
     static void Call(const Listener_List& list);
 
     void Load_Game_Data();
+    bool Pay(std::int32_t amount);
     bool Is_Save_Data_Valid();
     void Load_Level();
     void On_Scene_Loaded(bl::scene* s);

@@ -5,6 +5,8 @@
 #include <memory>
 #include <utility>
 
+#include "platform/runtime/callback.h"
+
 namespace bl {
 
 // An asynchronous operation of the runtime (a scene load or unload).
@@ -46,6 +48,20 @@ private:
 
 template <class F> std::unique_ptr<routine> make_routine(F f) {
     return std::make_unique<function_routine<F>>(std::move(f));
+}
+
+// A routine that waits once and then makes one call: the game's deferred calls. Hosted by
+// the component the call concerns, it is dropped with that host's other routines, so
+// nothing is called on a host that has gone.
+inline std::unique_ptr<routine> call_after(wait first, callback action) {
+    return make_routine([first = std::move(first), action, waited = false]() mutable -> wait {
+        if (!waited) {
+            waited = true;
+            return first;
+        }
+        action.invoke_if_set();
+        return wait::finished();
+    });
 }
 
 } // namespace bl

@@ -97,11 +97,12 @@ void ui_system::input_step() {
 }
 
 void ui_system::late_step(float delta) {
+    // One walk: fades move on, and scroll lists lay out what the frame added to them.
     for_each_ui_object([&](game_object& o) {
         for (int i = 0; i < o.component_count(); ++i)
             if (auto* g = dynamic_cast<ui_graphic*>(o.component_at(i))) g->advance_fade(delta);
+        lay_out_scroll_list(o);
     });
-    layout_scroll_lists();
     // Objects destroyed during the frame are freed after this step; let go of them first.
     forget_lost_targets();
 }
@@ -142,10 +143,12 @@ void ui_system::forget_lost_targets() {
         if (*t && (!world_holds(world_, *t) || (*t)->destroying())) *t = nullptr;
 }
 
+void ui_system::lay_out_scroll_list(game_object& o) {
+    if (auto* list = o.get_component<ui_scroll_list>(); list && list->is_enabled()) list->layout();
+}
+
 void ui_system::layout_scroll_lists() const {
-    for_each_ui_object([](game_object& o) {
-        if (auto* list = o.get_component<ui_scroll_list>(); list && list->is_enabled()) list->layout();
-    });
+    for_each_ui_object([](game_object& o) { lay_out_scroll_list(o); });
 }
 
 } // namespace bl

@@ -48,6 +48,7 @@ private:
     void deliver_release(vec2 pos, bool may_click);
     void forget_lost_targets();
     void layout_scroll_lists() const;
+    static void lay_out_scroll_list(game_object& o);
 
     world& world_;
     std::vector<report> queue_;
