@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "platform/hosts/headless/bot_player.h"
+#include "platform/hosts/headless/run_control.h"
 #include "platform/hosts/native/data_dir.h"
 #include "platform/hosts/native/openal_audio_device.h"
 #include "platform/hosts/native/sqlite_store.h"
@@ -101,9 +101,7 @@ std::unique_ptr<desktop_host> desktop_host::open(const command_line_options& opt
     host->session_ = std::make_unique<game_session>(scene_dir, options.seed, services);
     world& w = host->session_->game_world();
     host->log_->set_clock(&w.time());
-    // Input drivers join before the session starts, so their input step runs before the UI's.
-    if (script) host->script_ = &w.add_system<script_player>(w, std::move(*script));
-    if (options.bot) w.add_system<bot_player>(w);
+    host->run_ = std::make_unique<run_control>(*host->session_, options, std::move(script));
     if (!host->session_->start(error)) return nullptr;
     host->pointer_ = std::make_unique<pointer_input>(host->session_->ui());
     return host;
@@ -124,25 +122,6 @@ bool desktop_host::pump_events() {
     return go_on;
 }
 
-bool desktop_host::length_reached() const {
-    const clock& now = session_->game_world().time();
-    if (options_.frames) return now.frame >= *options_.frames;
-    if (options_.seconds) return time_reached(now.game_time, *options_.seconds);
-    return script_ && script_->quit_requested();
-}
-
-bool desktop_host::stopped(std::string& error) const {
-    if (!session_->refused_level().empty()) {
-        error.clear();
-        return true;
-    }
-    if (script_ && !script_->error().empty()) {
-        error = script_->error();
-        return true;
-    }
-    return false;
-}
-
 void desktop_host::step(float delta, float real_delta) { session_->game_world().frame(delta, real_delta); }
 
 void desktop_host::draw() {
@@ -154,12 +133,12 @@ void desktop_host::draw() {
 bool desktop_host::play(std::string& error) {
     const double ticks_per_second = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
-    while (!length_reached() && pump_events()) {
+    while (!run_->length_reached() && pump_events()) {
         const Uint64 now = SDL_GetPerformanceCounter();
         const auto real_delta = static_cast<float>(static_cast<double>(now - last) / ticks_per_second);
         last = now;
         step(std::min(real_delta, longest_frame), real_delta);
-        if (stopped(error)) return false;
+        if (run_->stopped(error)) return false;
         draw();
         window_->swap();
     }
@@ -174,7 +153,7 @@ bool desktop_host::screenshot(std::string& error) {
             return false;
         }
         step(options_.frame_step, options_.frame_step);
-        if (stopped(error)) {
+        if (run_->stopped(error)) {
             if (error.empty()) error = desktop_.screenshot_path + ": a level scene was refused before the screenshot";
             return false;
         }

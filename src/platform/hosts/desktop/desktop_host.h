@@ -22,6 +22,7 @@
 #include "platform/hosts/game_session.h"
 #include "platform/hosts/headless/command_line.h"
 #include "platform/hosts/headless/input_script.h"
+#include "platform/hosts/headless/run_control.h"
 #include "platform/render/renderer.h"
 #include "platform/services/analytics_clients.h"
 #include "platform/services/audio_device.h"
@@ -60,8 +61,6 @@ private:
     desktop_host(const command_line_options& options, const desktop_options& desktop);
     // Handles the window's pending events; false once the player asked to quit.
     bool pump_events();
-    bool length_reached() const;
-    bool stopped(std::string& error) const;
 
     command_line_options options_;
     desktop_options desktop_;
@@ -75,7 +74,7 @@ private:
     std::unique_ptr<event_log_publisher> publisher_;
     std::unique_ptr<game_session> session_;
     std::unique_ptr<pointer_input> pointer_;
-    script_player* script_ = nullptr; // owned by the world
+    std::unique_ptr<run_control> run_;
 };
 
 // The windowed program from its parsed command line. Exit status: 0 done; 1 no display, or

@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <variant>
 
-#include "platform/hosts/headless/bot_player.h"
+#include "platform/hosts/headless/run_control.h"
 #include "platform/hosts/native/data_dir.h"
 #include "platform/hosts/native/sqlite_store.h"
 
@@ -61,35 +61,17 @@ std::unique_ptr<headless_host> headless_host::open(const command_line_options& o
     host->log_.set_clock(&w.time());
     if (host->printer_) host->printer_->set_clock(&w.time());
 
-    // Input drivers join before the session starts, so their input step runs before the UI's.
-    if (script) host->script_ = &w.add_system<script_player>(w, std::move(*script));
-    if (options.bot) w.add_system<bot_player>(w);
+    host->run_ = std::make_unique<run_control>(*host->session_, options, std::move(script));
 
     if (!host->session_->start(error)) return nullptr;
     return host;
 }
 
-bool headless_host::length_reached() const {
-    const clock& now = session_->game_world().time();
-    if (options_.frames) return now.frame >= *options_.frames;
-    if (options_.seconds) return time_reached(now.game_time, *options_.seconds);
-    return false; // the script's quit ends the run
-}
-
 bool headless_host::run(std::string& error) {
     world& w = session_->game_world();
-    while (!length_reached()) {
+    while (!run_->length_reached()) {
         w.frame(options_.frame_step, options_.frame_step);
-        if (!session_->refused_level().empty()) {
-            error.clear();
-            return false;
-        }
-        if (!script_) continue;
-        if (!script_->error().empty()) {
-            error = script_->error();
-            return false;
-        }
-        if (script_->quit_requested()) break;
+        if (run_->stopped(error)) return false;
     }
     return true;
 }

@@ -19,6 +19,7 @@
 #include "platform/hosts/headless/command_line.h"
 #include "platform/hosts/headless/event_printer.h"
 #include "platform/hosts/headless/input_script.h"
+#include "platform/hosts/headless/run_control.h"
 #include "platform/services/analytics_clients.h"
 #include "platform/services/haptics.h"
 #include "platform/services/key_value_store.h"
@@ -53,7 +54,6 @@ public:
 private:
     headless_host(const command_line_options& options, std::unique_ptr<key_value_store> store,
                   const std::string& data_dir, std::FILE* out);
-    bool length_reached() const;
 
     command_line_options options_;
     std::FILE* out_;
@@ -65,7 +65,7 @@ private:
     event_log_publisher publisher_;
     std::unique_ptr<event_printer> printer_; // --events
     std::unique_ptr<game_session> session_;
-    script_player* script_ = nullptr;        // owned by the world
+    std::unique_ptr<run_control> run_;
 };
 
 // The headless program from its parsed command line: reads the script, runs, dumps the
