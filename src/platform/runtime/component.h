@@ -40,8 +40,10 @@ protected:
     virtual void awake() {}
     virtual void on_enable() {}
     virtual void start() {}
-    virtual void update() {}
-    virtual void fixed_update() {}
+    // The runtime calls these on every component that has them. The empty ones say, when
+    // first called, that the component has none, and the world stops calling them.
+    virtual void update() { has_update_ = false; }
+    virtual void fixed_update() { has_fixed_update_ = false; }
     virtual void on_disable() {}
     virtual void on_destroy() {}
 
@@ -58,6 +60,8 @@ private:
     bool enabled_ = false;
     bool started_ = false;
     bool dead_ = false; // on_destroy has run; removed from the world at the end of the frame
+    bool has_update_ = true;
+    bool has_fixed_update_ = true;
 };
 
 } // namespace bl

@@ -11,7 +11,10 @@ world* game_object::owner_world() const { return scene_ ? scene_->owner_world() 
 void game_object::set_active(bool active) {
     if (active_self_ == active) return;
     active_self_ = active;
-    if (world* w = owner_world()) w->refresh_activation(*this);
+    if (world* w = owner_world()) {
+        ++w->activation_changes_;
+        w->refresh_activation(*this);
+    }
 }
 
 game_object* game_object::find_child(std::string_view child_name) const {

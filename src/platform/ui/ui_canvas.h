@@ -17,6 +17,11 @@ public:
     static constexpr float reference_width = 1080;
     static constexpr float reference_height = 1920;
     static constexpr pixel_rect reference_rect() { return {0, 0, reference_width, reference_height}; }
+
+protected:
+    // The ui_system walks the trees of the enabled canvases.
+    void on_enable() override;
+    void on_disable() override;
 };
 
 // How the reference screen sits in a window of another size: scaled uniformly to fit and
