@@ -25,10 +25,11 @@
 #include <string>
 #include <vector>
 
+#include "app/game_types.h"
 #include "bench/course_generator.h"
+#include "bot/bot_player.h"
 #include "frame/GDG.h"
 #include "level/Game_Control.h"
-#include "platform/hosts/headless/bot_player.h"
 #include "platform/hosts/headless/headless_host.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
@@ -84,7 +85,7 @@ public:
         options.scene_dir = scenes.string();
         options.data_dir = (dir / "data").string();
         options.bot = bot;
-        host_ = bl::headless_host::open(options, std::nullopt, stdout, error_);
+        host_ = bl::headless_host::open(brightlane_game(), options, std::nullopt, stdout, error_);
         bot_ = bot;
     }
     ~game() {
@@ -298,7 +299,7 @@ void BM_Headless(benchmark::State& state) {
         options.bot = true;
         std::string error;
         const double rss_before = resident_bytes();
-        auto host = bl::headless_host::open(options, std::nullopt, stdout, error);
+        auto host = bl::headless_host::open(brightlane_game(), options, std::nullopt, stdout, error);
         if (!host) return state.SkipWithError(error.c_str());
         bl::world& w = host->game_world();
         const auto begin = steady::now();
