@@ -47,6 +47,11 @@ protected:
     virtual void on_disable() {}
     virtual void on_destroy() {}
 
+    // While on, on_transform_changed is called whenever this object or one of its ancestors
+    // is moved, turned or scaled (the physics keeps its colliders' world boxes this way).
+    void watch_transform(bool on);
+    virtual void on_transform_changed() {}
+
 public:
     // Called by the physics when another collider starts to overlap one of this object's
     // triggers (or this object's trigger starts to overlap another collider).
@@ -62,6 +67,7 @@ private:
     bool dead_ = false; // on_destroy has run; removed from the world at the end of the frame
     bool has_update_ = true;
     bool has_fixed_update_ = true;
+    bool watches_transform_ = false;
 };
 
 } // namespace bl
