@@ -39,7 +39,6 @@ public:
 
 protected:
     void on_enable() override;
-    void on_disable() override;
 
 private:
     ::PlayerContainer* _player = nullptr;

@@ -28,36 +28,19 @@ void Game_Control::awake() {
 }
 
 void Game_Control::update() {
-    if (Playing) Call(Update_Listeners);
+    if (Playing) Update_Listeners.call();
 }
 
 void Game_Control::fixed_update() {
-    if (Playing) Call(Fixed_Update_Listeners);
+    if (Playing) Fixed_Update_Listeners.call();
 }
 
 std::unique_ptr<bl::routine> Game_Control::Slow_Update() {
     // The first pass runs at creation; the interval is read again before every wait.
     return bl::make_routine([this]() -> bl::wait {
-        if (Playing) Call(Slow_Update_Listeners);
+        if (Playing) Slow_Update_Listeners.call();
         return bl::wait::for_seconds(Slow_Update_Interval);
     });
-}
-
-// ---------------------------------------------------------------- listener lists
-
-void Game_Control::Add(Listener_List& list, bl::callback c) {
-    if (std::find(list.begin(), list.end(), c) == list.end()) list.push_back(c);
-}
-
-void Game_Control::Remove(Listener_List& list, bl::callback c) {
-    auto it = std::find(list.begin(), list.end(), c);
-    if (it != list.end()) list.erase(it);
-}
-
-void Game_Control::Call(const Listener_List& list) {
-    // By index, re-reading the length before each call: a listener added during the pass is
-    // called in it, and one that removes itself shifts the next entry into its slot.
-    for (size_t i = 0; i < list.size(); ++i) list[i]();
 }
 
 // ---------------------------------------------------------------- save data
@@ -217,7 +200,7 @@ void Game_Control::Unset_Links() {
 void Game_Control::Play_Level() {
     Playing = true;
     if (GDG::Input_Control) GDG::Input_Control->Enable_Input();
-    Call(Level_Play_Listeners);
+    Level_Play_Listeners.call();
 }
 
 void Game_Control::Revive_Player() {
@@ -236,11 +219,11 @@ void Game_Control::Level_Failed() {
     if (GDG::Analytics_Control) GDG::Analytics_Control->Send_Level_Fail();
 }
 
-void Game_Control::Level_Ended(const Listener_List& result_listeners, bl::callback result_callback) {
+void Game_Control::Level_Ended(Listener_List& result_listeners, bl::callback result_callback) {
     Playing = false;
     if (GDG::Input_Control) GDG::Input_Control->Disable_Input();
-    Call(Level_Stop_Listeners);
-    Call(result_listeners);
+    Level_Stop_Listeners.call();
+    result_listeners.call();
     result_callback.invoke_if_set();
 }
 

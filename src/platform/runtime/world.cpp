@@ -78,6 +78,7 @@ void world::disable_all(const std::vector<component*>& off) {
         c->enabled_ = false;
         cancel_routines(*c);
         c->on_disable();
+        c->until_disabled_.clear();
     }
 }
 
@@ -148,12 +149,9 @@ std::shared_ptr<const async_op> world::unload_scene(scene& s) {
     return op;
 }
 
-void world::add_scene_loaded_listener(callback1<scene*> cb) { scene_loaded_listeners_.push_back(cb); }
+void world::add_scene_loaded_listener(callback1<scene*> cb) { scene_loaded_listeners_.add(cb); }
 
-void world::remove_scene_loaded_listener(callback1<scene*> cb) {
-    auto it = std::find(scene_loaded_listeners_.begin(), scene_loaded_listeners_.end(), cb);
-    if (it != scene_loaded_listeners_.end()) scene_loaded_listeners_.erase(it);
-}
+void world::remove_scene_loaded_listener(callback1<scene*> cb) { scene_loaded_listeners_.remove(cb); }
 
 void world::complete_scene_operations() {
     // Unloads first, so the previous level's components have removed their listeners
@@ -198,7 +196,7 @@ void world::complete_scene_operations() {
         }
         enable_all(on);
         l.op->done = true;
-        for (size_t i = 0; i < scene_loaded_listeners_.size(); ++i) scene_loaded_listeners_[i](&ref);
+        scene_loaded_listeners_.call(&ref);
     }
 
     remove_destroyed();
@@ -250,6 +248,7 @@ void world::remove_destroyed() {
             c->dead_ = true;
             cancel_routines(*c);
             c->on_destroy();
+            c->until_destroyed_.clear();
         }
     }
     std::erase_if(live_, [](const component* c) { return c->dead_; });

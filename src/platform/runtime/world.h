@@ -20,6 +20,7 @@
 #include "platform/runtime/callback.h"
 #include "platform/runtime/clock.h"
 #include "platform/runtime/host_services.h"
+#include "platform/runtime/listener_list.h"
 #include "platform/runtime/object.h"
 #include "platform/runtime/object_template.h"
 #include "platform/runtime/random.h"
@@ -174,7 +175,8 @@ private:
     std::vector<pending_load> loads_;
     std::vector<pending_unload> unloads_;
     std::vector<game_object*> destroy_queue_;
-    std::vector<callback1<scene*>> scene_loaded_listeners_;
+    listener_list<callback1<scene*>> scene_loaded_listeners_{
+        {on_duplicate::keep, on_remove::first_equal, on_pass::live_list}};
 };
 
 } // namespace bl
