@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/Audio_Control.h"
 #include "frame/GDG.h"
 #include "frame/Main_Game_Control.h"
 #include "frame/game_types.h"
@@ -344,6 +345,47 @@ TEST(Gameplay, AfterTheJumpSheWalksOrRunsByHerState) {
     c.touch("/Course/Door_Shoes");
     c.advance(1.1);
     EXPECT_EQ(c.player_state(), "Running");
+}
+
+TEST(Gameplay, EndPosesStayWhenTheAfterJumpTimerComes) {
+    // Caught, then lost at the finish, each within the 1.067 s after a door's jump.
+    struct end_case {
+        const char* how;
+        std::function<void(course&)> end;
+        const char* pose;
+    };
+    const end_case cases[] = {
+        {"caught", [](course& c) { c.touch("/Course/Officer_A/Body"); }, "Knee"},
+        {"lost at the finish", [](course& c) { c.touch("/Course/Finish", {1.5f, 0, 0}); }, "Defeat"},
+    };
+    for (const end_case& e : cases) {
+        SCOPED_TRACE(e.how);
+        course c;
+        c.touch("/Course/Officer_A/Zone_Holder/Zone");
+        c.step_aside();
+        c.touch("/Course/Door_Top_B"); // 30: still wanted, so the officer keeps chasing
+        c.step_aside();
+        e.end(c);
+        EXPECT_EQ(c.player_state(), e.pose);
+        c.advance(1.2);
+        EXPECT_EQ(c.player_state(), e.pose);
+    }
+}
+
+TEST(Gameplay, TheRadarsBuzzFollowsTheVibrationSwitch) {
+    course c;
+    bl::recording_haptics haptics;
+    c.w.services.haptic = &haptics;
+    auto* audio = c.w.main_scene()->add_root(std::make_unique<game_object>("Audio"))->add_component<Audio_Control>();
+    GDG::Audio_Control = audio;
+    audio->Set_Haptics_On(false);
+    c.touch("/Course/Radar");
+    EXPECT_TRUE(haptics.requests.empty()) << "switched off";
+    EXPECT_EQ(c.player->GetWantedRatio(), 100) << "the radar itself still acts";
+    c.step_aside();
+    audio->Set_Haptics_On(true);
+    c.touch("/Course/Radar");
+    EXPECT_EQ(haptics.requests, std::vector<bl::haptic_request>{bl::haptic_request{bl::haptic_pattern::medium_impact}});
 }
 
 TEST(Gameplay, DoorNamingNoPieceKeepsTheOutfitAndSaysWhichDoor) {

@@ -299,4 +299,41 @@ TEST_F(Level, CoinsSpentAtExactlyThePriceAndOnlyThisLevelsCoinsAreTakenBack) {
     EXPECT_EQ(game->Coins, 30);
 }
 
+// Coins and the counter wrap as 32-bit two's-complement values: defined behaviour at the
+// limits, so the sanitizer build runs these too.
+TEST_F(Level, CoinsAndTheLevelCounterWrapAtTheThirtyTwoBitLimits) {
+    load_main({"A", "B", "C"});
+    game->Coins = INT32_MAX;
+    game->Earn_Coins(1);
+    EXPECT_EQ(game->Coins, INT32_MIN);
+    EXPECT_EQ(game->Current_Level_Coins, 1);
+
+    game->Coins = INT32_MIN;
+    EXPECT_TRUE(game->Spend_Coins(INT32_MIN)) << "a balance equal to the price is enough";
+    EXPECT_EQ(game->Coins, 0);
+    game->Coins = 0;
+    EXPECT_TRUE(game->Spend_Coins(-1)) << "a negative price pays the buyer";
+    EXPECT_EQ(game->Coins, 1);
+    game->Coins = INT32_MAX;
+    EXPECT_TRUE(game->Spend_Coins(-1));
+    EXPECT_EQ(game->Coins, INT32_MIN);
+
+    game->Coins = INT32_MIN;
+    game->Earn_Coins(-1);
+    EXPECT_EQ(game->Coins, INT32_MAX);
+    game->Lose_Current_Level_Coins(); // this level's coins are 1 - 1 = 0
+    EXPECT_EQ(game->Coins, INT32_MAX);
+    game->Earn_Coins(1);
+    game->Lose_Current_Level_Coins();
+    EXPECT_EQ(game->Coins, INT32_MAX);
+
+    game->Current_Level_Index = INT32_MAX;
+    game->Finish_Current_Level();
+    EXPECT_EQ(game->Current_Level_Index, INT32_MIN);
+    EXPECT_EQ(store.get_int("Current_Level_Index"), INT32_MIN);
+    start_level();
+    // -2147483648 = 3 * -715827883 + 1: the wrapped counter still picks a valid entry.
+    EXPECT_EQ(game->Current_Scene_Name, "B");
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "input/Input_Control.h"
 #include "level/Level_Control.h"
+#include "level/wrapping_int.h"
 #include "platform/services/debug_log.h"
 #include "platform/services/key_value_store.h"
 #include "services/Analytics_Control.h"
@@ -104,8 +105,8 @@ void Game_Control::Save_Game_Data() {
 }
 
 void Game_Control::Earn_Coins(std::int32_t amount) {
-    Coins += amount;
-    Current_Level_Coins += amount;
+    Coins = Wrapping_Add(Coins, amount);
+    Current_Level_Coins = Wrapping_Add(Current_Level_Coins, amount);
     Update_All_Screens();
 }
 
@@ -125,13 +126,13 @@ bool Game_Control::Spend_Coins(std::int32_t amount, bl::callback callback_after_
 
 // A balance equal to the price is enough.
 bool Game_Control::Pay(std::int32_t amount) {
-    Coins -= amount;
+    Coins = Wrapping_Sub(Coins, amount);
     Update_All_Screens();
     return true;
 }
 
 void Game_Control::Lose_Current_Level_Coins() {
-    Coins -= Current_Level_Coins;
+    Coins = Wrapping_Sub(Coins, Current_Level_Coins);
     Update_All_Screens();
 }
 
@@ -245,6 +246,6 @@ void Game_Control::Level_Ended(const Listener_List& result_listeners, bl::callba
 }
 
 void Game_Control::Finish_Current_Level() {
-    Current_Level_Index += 1;
+    Current_Level_Index = Wrapping_Add(Current_Level_Index, 1);
     Save_Game_Data();
 }
