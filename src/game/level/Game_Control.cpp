@@ -185,16 +185,14 @@ void Game_Control::Load_Level() {
 
 void Game_Control::On_Scene_Loaded(bl::scene* s) {
     if (s == nullptr || s->name() == object().owner_scene()->name()) return;
-    if (!Set_Links(*s)) {
-        bl::debug_log("Cannot link to level scene!");
-        return;
-    }
+    if (!Set_Links(*s)) return;
     Level_Control->Init_Level(bl::callback::bind<&Game_Control::Level_Completed>(this),
                               bl::callback::bind<&Game_Control::Level_Failed>(this));
     Level_Ready_Callback.invoke_if_set();
     if (GDG::Analytics_Control) GDG::Analytics_Control->Send_Level_Start();
 }
 
+// Each failure writes its one line.
 bool Game_Control::Set_Links(bl::scene& s) {
     Current_Level_Scene = &s;
     for (int i = 0; i < s.root_count(); ++i) {
@@ -202,11 +200,18 @@ bool Game_Control::Set_Links(bl::scene& s) {
         if (root->name != "Level_Control") continue;
         // A root of that name without the component cannot be linked either.
         ::Level_Control* level = root->get_component<::Level_Control>();
-        if (!level) return false;
+        if (!level) break;
+        if (!level->Player_Control) {
+            // Linked, it would start and never end: nothing could win or lose it.
+            bl::debug_log("Cannot link to level scene " + s.name() + ": " + root->path() +
+                          ": Level_Control.Player_Control is not set");
+            return false;
+        }
         Level_Control = GDG::Level_Control = level;
         Player_Control = GDG::Player_Control = level->Player_Control;
         return true;
     }
+    bl::debug_log("Cannot link to level scene!");
     return false;
 }
 
