@@ -39,6 +39,7 @@
 #include "platform/services/haptics.h"
 #include "platform/services/key_value_store.h"
 #include "platform/services/silent_audio_device.h"
+#include "platform/ui/ui_button.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_text.h"
 #include "registry_reset.h"
@@ -800,6 +801,38 @@ TEST(ShippedLevels, RunningStraightDownTheMiddleLosesEveryLevel) {
         EXPECT_EQ(g.outcome->failed, 1);
         EXPECT_EQ(g.outcome->completed, 0);
     }
+}
+
+// Straight down the middle of the first level the officer catches her. Revived, she plays
+// on from where she was caught, the camera framing her as it did, and wins at the finish.
+TEST(ShippedLevels, AReviveAfterACatchPlaysOnFramedAsBeforeToTheWin) {
+    shipped_game g(0);
+    g.session->game_world().add_system<tap_only>();
+    if (!g.start()) return;
+    bl::world& w = g.session->game_world();
+    g.play_one_level();
+    ASSERT_EQ(g.outcome->failed, 1);
+    ASSERT_EQ(g.log.count("cathed"), 1);
+    const game_object& rig = GDG::Camera_Control->object();
+    const auto framing = [&] { return rig.world_position() - GDG::Player_Control->object().world_position(); };
+    const vec3 before = framing(); // the rig stops with her at the catch
+    const float caught_z = GDG::Player_Control->object().world_position().z;
+
+    game_object* revive = w.main_scene()->find_path("/Canvas/Level_Failed_Screen/Revive_Button");
+    ASSERT_NE(revive, nullptr);
+    revive->get_component<bl::ui_button>()->on_pointer_click();
+    EXPECT_EQ(framing(), before) << "the revived player is framed as she was";
+    const double revived_at = w.time().game_time;
+    while (w.time().game_time < revived_at + 2.5) w.frame(1.0f / 60);
+    EXPECT_EQ(g.outcome->failed, 1) << "nobody catches her on the spot";
+    EXPECT_FALSE(GDG::Player_Control->Container->IsFinished);
+    EXPECT_GT(GDG::Player_Control->object().world_position().z, caught_z + 10) << "she walks on";
+    EXPECT_NEAR(framing().z, before.z, 1e-3) << "walking, the rig trails her as before the catch";
+
+    while (g.outcome->completed == 0 && w.time().game_time < revived_at + 60) w.frame(1.0f / 60);
+    EXPECT_EQ(g.outcome->completed, 1);
+    EXPECT_EQ(g.outcome->failed, 1);
+    EXPECT_EQ(g.log.count("cathed"), 1);
 }
 
 TEST(ShippedLevels, TheBotPlaysLevelAfterLevelPressingThroughTheScreens) {
