@@ -6,23 +6,24 @@
 #include <string>
 #include <vector>
 
+#include "app/game_types.h"
 #include "audio/Audio_Control.h"
 #include "audio/audio_types.h"
+#include "bot/bot_player.h"
 #include "frame/GDG.h"
 #include "level/Game_Control.h"
 #include "openal_loopback.h"
-#include "platform/hosts/game_session.h"
-#include "platform/hosts/headless/bot_player.h"
 #include "platform/hosts/native/openal_audio_device.h"
-#include "platform/services/analytics_clients.h"
-#include "platform/services/key_value_store.h"
-#include "registry_reset.h"
+#include "platform/run/game_session.h"
 #include "platform/runtime/runtime.h"
 #include "platform/scene_data/scene_loader.h"
+#include "platform/services/analytics_clients.h"
 #include "platform/services/audio_source_component.h"
 #include "platform/services/debug_log.h"
 #include "platform/services/haptics.h"
+#include "platform/services/key_value_store.h"
 #include "platform/services/silent_audio_device.h"
+#include "registry_reset.h"
 
 namespace {
 
@@ -471,7 +472,7 @@ struct mixed_game {
         store.set_int("Settings_SFX_On", sfx_on ? 1 : 0);
         store.set_int("Settings_Music_On", music_on ? 1 : 0);
         session = std::make_unique<bl::game_session>(
-            bl::shipped_scene_dir(), 1, bl::host_services{&store, device.get(), &haptics, &analytics, &publisher});
+            brightlane_game(), bl::shipped_scene_dir(), 1, bl::host_services{&store, device.get(), &haptics, &analytics, &publisher});
         session->game_world().add_system<bl::bot_player>(session->game_world());
         std::string error;
         EXPECT_TRUE(session->start(error)) << error;
