@@ -150,6 +150,10 @@ void PlayerInteractions::OnHitDoor(bl::collider& other) {
         return;
     }
     door->PlayCabinAnimation();
+    if (GDG::Audio_Control) {
+        GDG::Audio_Control->Play_Door_Change();
+        GDG::Audio_Control->Play_Haptic_Light();
+    }
     Play("Jump");
     Call_After(*this, bl::callback::bind<&PlayerInteractions::SetAfterJumpAnim>(this), After_Jump_Delay);
     SelectDress(*door);
@@ -167,6 +171,7 @@ void PlayerInteractions::OnHitRadar(bl::collider& other) {
     _wantedRatio = Full_Meter;
     if (_wantedRatioSlider) _wantedRatioSlider->fill_amount = 1;
     Siren(true);
+    if (GDG::Audio_Control) GDG::Audio_Control->Play_Radar();
     // Its buzz is a gameplay haptic, so it follows the vibration switch.
     if (_feedbacks) {
         _feedbacks->haptics_on = GDG::Audio_Control && GDG::Audio_Control->Haptics_On;
@@ -196,6 +201,10 @@ void PlayerInteractions::OnHitDollar(bl::collider& other) {
     dollar.set_active(false);
     if (const ::Dollar* amount = dollar.get_component<::Dollar>()) _dollarAmount += amount->Amount;
     if (_dollarText) _dollarText->text = std::to_string(_dollarAmount);
+    if (GDG::Audio_Control) {
+        GDG::Audio_Control->Play_Dollar();
+        GDG::Audio_Control->Play_Haptic_Light();
+    }
 }
 
 void PlayerInteractions::OnHitFinish(bl::collider& other) {
