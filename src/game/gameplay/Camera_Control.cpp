@@ -1,6 +1,7 @@
 #include "gameplay/Camera_Control.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "gameplay/PlayerContainer.h"
 #include "level/Game_Control.h"
@@ -14,11 +15,12 @@ void Camera_Control::on_enable() {
 }
 
 void Camera_Control::Init() {
-    object().set_world_position({0, 0, 0});
     _player = owner_world().find_first<::PlayerContainer>();
+    IsFollowing = true;
+    if (std::exchange(_keepFraming, false)) return;
+    object().set_world_position({0, 0, 0});
     // The rig is at the origin now, so the offset is the player's own position.
     if (_player) _offset = _player->object().world_position() - object().world_position();
-    IsFollowing = true;
 }
 
 void Camera_Control::FollowThePlayer() {

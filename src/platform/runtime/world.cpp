@@ -170,6 +170,12 @@ void world::complete_scene_operations() {
             for (int i = 0; i < s->root_count(); ++i) destroy(*s->root(i));
         }
     }
+    // The unloaded scenes are gone, their components' on_destroy run, before any scene
+    // loads: a component that leaves its listener lists only at destruction is never
+    // called for the scene that replaces its own.
+    remove_destroyed();
+    for (auto& u : unloads) u.op->done = true;
+    std::erase_if(scenes_, [](const std::unique_ptr<scene>& s) { return s->unloading_; });
 
     std::vector<pending_load> loads;
     std::erase_if(loads_, [&](pending_load& l) {
@@ -200,9 +206,6 @@ void world::complete_scene_operations() {
     }
 
     remove_destroyed();
-
-    for (auto& u : unloads) u.op->done = true;
-    std::erase_if(scenes_, [](const std::unique_ptr<scene>& s) { return s->unloading_; });
 }
 
 // ---------------------------------------------------------------- objects

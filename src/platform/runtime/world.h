@@ -8,8 +8,10 @@
 //   3. start of components not yet started, then update of every active component;
 //   4. routines whose timed wait has elapsed or whose operation is done, then each
 //      system's late step (tweens, animation controllers, particle effects);
-//   5. scene operations requested in earlier frames complete (unloads, then loads with
-//      their scene-loaded notification); objects destroyed during the frame are removed.
+//   5. scene operations requested in earlier frames complete: unloads (the scenes' objects
+//      are destroyed and removed, with every object destroyed so far in the frame), then
+//      loads with their scene-loaded notification; objects destroyed during the
+//      notification are removed after it.
 // Rendering, where there is any, is the host's business after frame() returns.
 #include <cstdint>
 #include <memory>
