@@ -4,9 +4,14 @@
 // time it becomes active), start (once, before its first update or fixed_update), update
 // (every frame), fixed_update (every physics step), on_trigger_enter, on_disable (each time
 // it stops being active, and before destruction), on_destroy.
+//
+// A component's subscriptions to listener lists can be held for it: those added through
+// until_disabled() are removed right after its on_disable, those added through
+// until_destroyed() right after its on_destroy.
 #include <memory>
 
 #include "platform/runtime/routine.h"
+#include "platform/runtime/subscriptions.h"
 
 namespace bl {
 
@@ -51,6 +56,9 @@ protected:
     // is moved, turned or scaled (the physics keeps its colliders' world boxes this way).
     void watch_transform(bool on);
     virtual void on_transform_changed() {}
+    // For subscriptions made in on_enable, and in awake, respectively.
+    subscriptions& until_disabled() { return until_disabled_; }
+    subscriptions& until_destroyed() { return until_destroyed_; }
 
 public:
     // Called by the physics when another collider starts to overlap one of this object's
@@ -68,6 +76,8 @@ private:
     bool has_update_ = true;
     bool has_fixed_update_ = true;
     bool watches_transform_ = false;
+    subscriptions until_disabled_;
+    subscriptions until_destroyed_;
 };
 
 } // namespace bl
