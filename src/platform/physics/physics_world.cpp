@@ -68,6 +68,11 @@ void physics_world::transform_changed(const collider& c) {
 
 const world_shape& physics_world::shape_of(const collider& c) const { return proxies_[c.slot_].shape; }
 
+bool physics_world::has_moved(const collider& c) const {
+    const proxy& p = proxies_[c.slot_];
+    return p.moving || p.joined;
+}
+
 void physics_world::add(rigid_body& b) {
     b.physics_ = this;
     b.index_ = static_cast<std::uint32_t>(bodies_.size());

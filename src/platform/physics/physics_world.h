@@ -45,11 +45,18 @@ public:
     template <class F> void visit_from_far_end(F f) const {
         broad_.visit_backwards([&](std::uint32_t id) { return !proxies_[id].owner || f(*proxies_[id].owner); });
     }
-    // Colliders that have been moved since they joined: f(collider&) for each.
+    // Colliders whose box above may not be where they are: those moved since they joined,
+    // and those that joined since the last step. f(collider&) for each.
     template <class F> void visit_moving(F f) const {
         for (std::uint32_t slot : moving_)
             if (proxies_[slot].owner) f(*proxies_[slot].owner);
+        for (std::uint32_t slot : stale_) {
+            const proxy& p = proxies_[slot];
+            if (p.owner && p.joined && !p.moving) f(*p.owner);
+        }
     }
+    // Whether visit_moving lists it.
+    bool has_moved(const collider& c) const;
     // The box of the last physics step.
     const world_shape& shape_of(const collider& c) const;
 
