@@ -17,6 +17,13 @@
 // "FILE: OBJECT_PATH: FIELD: REASON" (OBJECT_PATH is "/" for the file's own keys, FIELD is
 // "-" for a file that cannot be read or parsed). Everything is built detached and checked
 // before the scene is returned, so nothing of a refused file is ever created.
+//
+// Files are outside data and are refused before they can exhaust the program: one over
+// max_scene_file_bytes is not read, one nested deeper than max_scene_nesting arrays and
+// objects is not parsed further (the readers recurse), and running out of memory while
+// loading one is that file's error line.
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,6 +33,10 @@
 #include "platform/scene_data/type_registry.h"
 
 namespace bl {
+
+inline constexpr std::uintmax_t max_scene_file_bytes = std::uintmax_t{64} << 20;
+// The shipped scenes nest 15 deep; each object level takes two (the object, its children).
+inline constexpr std::size_t max_scene_nesting = 256;
 
 // Loads the scene file at `path`; the scene is named after the file's stem. On failure:
 // nullptr and the error line. The registry must outlive the scene (its templates use it).

@@ -1,12 +1,14 @@
 #include "platform/hosts/headless/headless_host.h"
 
 #include <filesystem>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <variant>
 
 #include "platform/hosts/headless/run_control.h"
 #include "platform/hosts/native/data_dir.h"
 #include "platform/hosts/native/sqlite_store.h"
+#include "platform/services/printable_text.h"
 
 namespace bl {
 
@@ -77,8 +79,12 @@ bool headless_host::run(std::string& error) {
 }
 
 void headless_host::dump_store() const {
+    // Every row in key order, those the game cannot read included, as the store shows them.
+    std::map<std::string, nlohmann::ordered_json> rows;
+    for (const auto& [key, value] : store_->all()) std::visit([&](const auto& v) { rows[key] = v; }, value);
+    for (const auto& [key, json_text] : store_->unreadable()) rows[key] = nlohmann::ordered_json::parse(json_text);
     nlohmann::ordered_json all = nlohmann::ordered_json::object();
-    for (const auto& [key, value] : store_->all()) std::visit([&](const auto& v) { all[key] = v; }, value);
+    for (auto& [key, value] : rows) all[key] = std::move(value);
     // Strings come from the game and the store; text that is not UTF-8 is written with
     // replacement characters so the line stays parseable.
     print_line(out_, all.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
@@ -95,7 +101,7 @@ int run_headless(const command_line_options& options) {
         }
     }
     if (!options.seconds && !options.frames && !(script && script->quits()))
-        return report_usage_error(script ? options.script_path + ": the script never quits; give --seconds or --frames"
+        return report_usage_error(script ? printable(options.script_path) + ": the script never quits; give --seconds or --frames"
                                          : "--headless needs --seconds, --frames or a --script that quits");
 
     std::unique_ptr<headless_host> host = headless_host::open(options, std::move(script), stdout, error);
