@@ -33,7 +33,8 @@ struct sound_case {
 
 constexpr sound_case sound_cases[] = {
     {"Success", false},        {"Fail", false},          {"Menu_Click", false}, {"Buy_Item", false},
-    {"New_Item", false},       {"Level_Music_01", true}, {"Level_Music_02", true},
+    {"New_Item", false},       {"Door_Change", false},   {"Dollar", false},     {"Radar", false},
+    {"Siren", false},          {"Catch", false},         {"Level_Music_01", true}, {"Level_Music_02", true},
 };
 
 TEST(AudioSynth, ListsEverySoundTheGamePlays) {

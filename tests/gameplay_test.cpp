@@ -13,9 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "app/game_types.h"
+#include "bot/bot_player.h"
 #include "frame/GDG.h"
 #include "frame/Main_Game_Control.h"
-#include "frame/game_types.h"
 #include "gameplay/Camera_Control.h"
 #include "gameplay/Door.h"
 #include "gameplay/PlayerContainer.h"
@@ -26,12 +27,11 @@
 #include "input/Input_Control.h"
 #include "level/Game_Control.h"
 #include "platform/anim/animator.h"
-#include "platform/hosts/game_session.h"
-#include "platform/hosts/headless/bot_player.h"
 #include "platform/anim/particle_effect.h"
 #include "platform/anim/tween.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render_data/camera.h"
+#include "platform/run/game_session.h"
 #include "platform/scene_data/scene_loader.h"
 #include "platform/services/analytics_clients.h"
 #include "platform/services/debug_log.h"
@@ -700,7 +700,7 @@ struct shipped_game {
         store.set_int("Save_Data_Version", 1);
         store.set_int("Current_Level_Index", level_index);
         session = std::make_unique<bl::game_session>(
-            bl::shipped_scene_dir(), 1,
+            brightlane_game(), bl::shipped_scene_dir(), 1,
             bl::host_services{&store, &audio, &haptics, &analytics, &publisher});
         outcome = &session->game_world().add_system<results>();
     }

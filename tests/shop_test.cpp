@@ -14,11 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "app/game_types.h"
+#include "audio/Audio_Control.h"
 #include "flow/Level_Section.h"
 #include "flow/Sample_Section.h"
 #include "frame/GDG.h"
 #include "frame/Main_Game_Control.h"
-#include "frame/game_types.h"
 #include "gameplay/Appearance.h"
 #include "gameplay/PlayerInteractions.h"
 #include "gameplay/Player_Control.h"
@@ -36,12 +37,12 @@
 #include "platform/ui/ui_button.h"
 #include "platform/ui/ui_canvas.h"
 #include "platform/ui/ui_group.h"
-#include "platform/ui/ui_rect.h"
 #include "platform/ui/ui_image.h"
+#include "platform/ui/ui_rect.h"
 #include "platform/ui/ui_scroll_list.h"
 #include "platform/ui/ui_system.h"
 #include "platform/ui/ui_text.h"
-#include "audio/Audio_Control.h"
+#include "registry_reset.h"
 #include "services/Monetization_Control.h"
 #include "shop/Achievement_Control.h"
 #include "shop/Achievement_Show_Screen.h"
@@ -55,7 +56,6 @@
 #include "ui/Message_Popup.h"
 #include "ui/Not_Enough_Coins_Popup.h"
 #include "ui/UI_Control.h"
-#include "registry_reset.h"
 
 namespace {
 

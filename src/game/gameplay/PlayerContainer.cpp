@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "audio/Audio_Control.h"
 #include "input/Input_Control.h"
 #include "level/Game_Control.h"
 
@@ -47,5 +48,7 @@ void PlayerContainer::PointerDown(bl::vec2) {
     if (_once) return;
     _isTapToStartPressed = true;
     if (_tapToStartText) _tapToStartText->set_active(false);
+    // The "TAP TO START" prompt answers like a button.
+    if (GDG::Audio_Control) GDG::Audio_Control->Play_Menu_Click();
     _once = true;
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "audio/Audio_Control.h"
 #include "frame/Extensions.h"
 #include "frame/Main_Game_Control.h"
 #include "gameplay/Call_After.h"
@@ -149,6 +150,10 @@ void PlayerInteractions::OnHitDoor(bl::collider& other) {
         return;
     }
     door->PlayCabinAnimation();
+    if (GDG::Audio_Control) {
+        GDG::Audio_Control->Play_Door_Change();
+        GDG::Audio_Control->Play_Haptic_Light();
+    }
     Play("Jump");
     Call_After(*this, bl::callback::bind<&PlayerInteractions::SetAfterJumpAnim>(this), After_Jump_Delay);
     SelectDress(*door);
@@ -166,6 +171,7 @@ void PlayerInteractions::OnHitRadar(bl::collider& other) {
     _wantedRatio = Full_Meter;
     if (_wantedRatioSlider) _wantedRatioSlider->fill_amount = 1;
     Siren(true);
+    if (GDG::Audio_Control) GDG::Audio_Control->Play_Radar();
     if (_feedbacks) _feedbacks->play();
     if (GDG::Camera_Control)
         bl::shake_position(GDG::Camera_Control->object(), 0.2f, {1, 1, 1}, 10, /*fade_out=*/true);
@@ -191,6 +197,10 @@ void PlayerInteractions::OnHitDollar(bl::collider& other) {
     dollar.set_active(false);
     if (const ::Dollar* amount = dollar.get_component<::Dollar>()) _dollarAmount += amount->Amount;
     if (_dollarText) _dollarText->text = std::to_string(_dollarAmount);
+    if (GDG::Audio_Control) {
+        GDG::Audio_Control->Play_Dollar();
+        GDG::Audio_Control->Play_Haptic_Light();
+    }
 }
 
 void PlayerInteractions::OnHitFinish(bl::collider& other) {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "audio/Audio_Control.h"
 #include "gameplay/PlayerContainer.h"
 #include "gameplay/PlayerInteractions.h"
 #include "gameplay/Player_Control.h"
@@ -96,6 +97,7 @@ void Police::OnHitPlayer(bl::collider& other) {
     _isFollowOnce = false;
     if (!wanted) return; // met while not wanted: this officer never chases
     Play("Police_Running");
+    if (GDG::Audio_Control) GDG::Audio_Control->Play_Siren();
     _isFollowing = true;
     _player->SetFollowingPoliceCount(_player->FollowingPoliceCount() + 1);
 }
@@ -103,6 +105,7 @@ void Police::OnHitPlayer(bl::collider& other) {
 void Police::Catch() {
     ::Player_Control* player = GDG::Player_Control;
     if (player && player->Container) player->Container->IsFinished = true;
+    if (GDG::Audio_Control) GDG::Audio_Control->Play_Catch();
     for (Police* officer : All_Active_Police(owner_world())) officer->Celebrate();
     if (player && player->Interactions)
         if (bl::animator* animator = player->Interactions->GetAnimator()) animator->play("Knee");

@@ -109,6 +109,11 @@ void Game_Control::Earn_Coins(std::int32_t amount) {
     Update_All_Screens();
 }
 
+void Game_Control::Pay_Level_Reward(std::int32_t dollars) {
+    const std::int32_t reward = Level_Reward(dollars);
+    if (reward != 0) Earn_Coins(reward);
+}
+
 bool Game_Control::Spend_Coins(std::int32_t amount) {
     if (Coins >= amount) return Pay(amount);
     if (GDG::UI_Control && GDG::UI_Control->Message_Popup_Control)

@@ -16,6 +16,10 @@ public:
     std::int32_t Current_Level_Coins = 0;
     std::int32_t Current_Level_Index = 0;
 
+    // ---- level reward (scene data): coins paid per dollar picked up in a won level; 0 pays
+    // nothing, so dollars stay a count of the level alone
+    std::int32_t Coins_Per_Dollar = 0;
+
     // ---- levels
     std::vector<std::string> Levels;
     std::string Current_Scene_Name;
@@ -30,6 +34,11 @@ public:
     bool Spend_Coins(std::int32_t amount);
     bool Spend_Coins(std::int32_t amount, bl::callback callback_after_ad_watch);
     void Lose_Current_Level_Coins();
+    // The coins a won level pays for `dollars` picked up in it.
+    std::int32_t Level_Reward(std::int32_t dollars) const { return dollars * Coins_Per_Dollar; }
+    // Pays the reward of the level just won through Earn_Coins (the save after the unlock
+    // step keeps it); a reward of 0 changes nothing.
+    void Pay_Level_Reward(std::int32_t dollars);
 
     // Level lifecycle.
     void Start_Level(bl::callback level_ready_callback, bl::callback level_completed_callback,
