@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "memory_web_storage.h"
 #include "platform/hosts/web/local_storage_store.h"
 #include "platform/services/debug_log.h"
 
@@ -10,32 +11,7 @@ namespace {
 
 using values = std::map<std::string, bl::store_value>;
 
-// localStorage as a page sees it, in memory; it can refuse the writes of one item, as a full
-// or disabled browser storage does.
-class fake_storage final : public bl::web_storage {
-public:
-    std::optional<std::string> get_item(std::string_view name) const override {
-        auto it = items.find(name);
-        if (it == items.end()) return std::nullopt;
-        return it->second;
-    }
-    bool set_item(std::string_view name, std::string_view value) override {
-        if (name == refused) return false;
-        items.insert_or_assign(std::string(name), std::string(value));
-        return true;
-    }
-    void remove_item(std::string_view name) override {
-        if (auto it = items.find(name); it != items.end()) items.erase(it);
-    }
-    std::vector<std::string> item_names() const override {
-        std::vector<std::string> names;
-        for (const auto& [name, value] : items) names.push_back(name);
-        return names;
-    }
-
-    std::map<std::string, std::string, std::less<>> items;
-    std::string refused;
-};
+using fake_storage = test_support::memory_web_storage;
 
 class LocalStorageStore : public testing::Test {
 protected:

@@ -300,8 +300,8 @@ bool read_file(const type_registry& registry, const std::string& path, const jso
     return true;
 }
 
-std::unique_ptr<scene> parse_scene_file(const type_registry& registry, const std::string& path,
-                                        const std::string& text, std::string& error) {
+std::unique_ptr<scene> read_scene_text(const type_registry& registry, const std::string& path, const std::string& text,
+                                       std::string& error) {
     if (const auto at = json_nesting_over(text, max_scene_nesting)) {
         error = error_line(path, "/", "-", nesting_error(*at));
         return nullptr;
@@ -320,27 +320,39 @@ std::unique_ptr<scene> parse_scene_file(const type_registry& registry, const std
     return s;
 }
 
+// Runs one load step. A file within the size limit can still ask for more memory than there
+// is (a few megabytes of tiny objects each become a whole game object); that is this file's
+// refusal, not the end of the program.
+template <class Step>
+std::unique_ptr<scene> guarded(const std::string& path, std::string& error, Step step) {
+#if defined(__cpp_exceptions)
+    try {
+        return step();
+    } catch (const std::bad_alloc&) {
+        error = error_line(path, "/", "-", "out of memory while loading the file");
+        return nullptr;
+    }
+#else
+    return step();
+#endif
+}
+
 } // namespace
 
 std::unique_ptr<scene> load_scene_file(const type_registry& registry, const std::string& path, std::string& error) {
-#if defined(__cpp_exceptions)
-    // A file within the size limit can still ask for more memory than there is (a few
-    // megabytes of tiny objects each become a whole game object); that is this file's
-    // refusal, not the end of the program.
-    try {
-#endif
+    return guarded(path, error, [&]() -> std::unique_ptr<scene> {
         std::string text, why;
         if (!read_text(path, text, why)) {
             error = error_line(path, "/", "-", why);
             return nullptr;
         }
-        return parse_scene_file(registry, path, text, error);
-#if defined(__cpp_exceptions)
-    } catch (const std::bad_alloc&) {
-        error = error_line(path, "/", "-", "out of memory while loading the file");
-        return nullptr;
-    }
-#endif
+        return read_scene_text(registry, path, text, error);
+    });
+}
+
+std::unique_ptr<scene> load_scene_text(const type_registry& registry, const std::string& path,
+                                       const std::string& text, std::string& error) {
+    return guarded(path, error, [&] { return read_scene_text(registry, path, text, error); });
 }
 
 std::unique_ptr<scene> scene_file_source::build_scene(std::string_view name, std::string& error) {

@@ -41,6 +41,9 @@ inline constexpr std::size_t max_scene_nesting = 256;
 // Loads the scene file at `path`; the scene is named after the file's stem. On failure:
 // nullptr and the error line. The registry must outlive the scene (its templates use it).
 std::unique_ptr<scene> load_scene_file(const type_registry& registry, const std::string& path, std::string& error);
+// The same for a file's text already in memory; `path` names it in the error line.
+std::unique_ptr<scene> load_scene_text(const type_registry& registry, const std::string& path,
+                                       const std::string& text, std::string& error);
 
 // Scenes loaded by name from "<directory>/<name>.json".
 class scene_file_source final : public scene_source {

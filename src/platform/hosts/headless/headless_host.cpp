@@ -36,7 +36,9 @@ void headless_host::dump_store() const {
     // Every row in key order, those the game cannot read included, as the store shows them.
     std::map<std::string, nlohmann::ordered_json> rows;
     const key_value_store& store = wiring_->store();
-    for (const auto& [key, value] : store.all()) std::visit([&](const auto& v) { rows[key] = v; }, value);
+    // A named pair rather than a structured binding: clang 14 (the fuzz build) cannot capture
+    // a binding in a lambda.
+    for (const auto& row : store.all()) std::visit([&](const auto& v) { rows[row.first] = v; }, row.second);
     for (const auto& [key, json_text] : store.unreadable()) rows[key] = nlohmann::ordered_json::parse(json_text);
     nlohmann::ordered_json all = nlohmann::ordered_json::object();
     for (auto& [key, value] : rows) all[key] = std::move(value);
