@@ -2,9 +2,10 @@
 // to the save, a loss with retry or revive, an unlinkable level, the interstitial pacing, and
 // a second run continuing the saved game. Each run uses the shipped main scene with its level
 // list pointed at small fixture levels: a short straight course to the finish (Win_Level) and
-// one whose officer catches the player (Chase_Level), one lost at the finish with an officer
-// still chasing (Finish_Chase_Level), the first and the last with dollars on the way
-// (Dollar_Level, Finish_Chase_Dollar_Level), and without the unlock table.
+// one whose officer catches the player (Chase_Level), one with a second officer further on
+// (Two_Officer_Level), one lost at the finish with an officer still chasing
+// (Finish_Chase_Level), the first and the last with dollars on the way (Dollar_Level,
+// Finish_Chase_Dollar_Level), and without the unlock table.
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
@@ -202,17 +203,41 @@ TEST(FlowScenario, RetryAfterAFailureGoesHomeAndStartsTheSameLevelAgain) {
     EXPECT_EQ(game.store, json::object()) << "a loss saves nothing";
 }
 
-// The revived player stands where she was caught, in the arms of the officer who caught her:
-// she is caught again at once, and the failed screen offers the revive again.
-TEST(FlowScenario, AReviveAfterACatchFailsAgainAndOffersTheReviveAgain) {
-    game_run game({"Chase_Level"});
-    const run_result r = game.play(tap(2) + click(7, revive_button) + click(9, revive_button), 10);
+// Revived where she was caught, in the arms of the officer who caught her, she is not
+// caught again: the officers are back at their posts, and a tap sends her on to the finish,
+// where nobody is chasing her and she wins.
+TEST(FlowScenario, AReviveAfterACatchPlaysOnToTheWin) {
+    game_run game({"Chase_Level", "Win_Level"});
+    const run_result r = game.play(tap(2) + click(7, revive_button) + tap(7.5) + click(16, next_button), 17);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(game.events.progressions(),
               (std::vector<std::string>{"Start Level000_Chase_Level", "Fail Level000_Chase_Level",
-                                        "Fail Level000_Chase_Level", "Fail Level000_Chase_Level"}));
-    EXPECT_EQ(game.events.times_of("ad", "ad_type", "RewardedVideo"), (std::vector<double>{7, 9}));
-    EXPECT_EQ(count_lines(r.err, "cathed"), 3);
+                                        "Complete Level000_Chase_Level", "Start Level001_Win_Level"}));
+    EXPECT_EQ(game.events.times_of("ad", "ad_type", "RewardedVideo"), std::vector<double>{7});
+    const std::vector<double> completes = game.events.times_of("progression", "status", "Complete");
+    ASSERT_EQ(completes.size(), 1u);
+    // From the officer she walks on for more than 2 s to the finish; the win comes 3 s later.
+    EXPECT_GT(completes[0], 7.5 + 2 + 3);
+    EXPECT_EQ(count_lines(r.err, "cathed"), 1);
+    EXPECT_EQ(game.store["Current_Level_Index"], 1);
+}
+
+// Revived after the first officer's catch, she walks into the second officer, who chases and
+// catches her by the usual rules; the failed screen offers the revive again, and after the
+// second revive she reaches the finish and wins.
+TEST(FlowScenario, FailReviveFailAgainLaterThenReviveAndWin) {
+    game_run game({"Two_Officer_Level"});
+    const run_result r =
+        game.play(tap(2) + click(7, revive_button) + tap(7.5) + click(11, revive_button) + tap(11.5), 17);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(game.events.progressions(),
+              (std::vector<std::string>{"Start Level000_Two_Officer_Level", "Fail Level000_Two_Officer_Level",
+                                        "Fail Level000_Two_Officer_Level", "Complete Level000_Two_Officer_Level"}));
+    EXPECT_EQ(game.events.times_of("ad", "ad_type", "RewardedVideo"), (std::vector<double>{7, 11}));
+    const std::vector<double> fails = game.events.times_of("progression", "status", "Fail");
+    ASSERT_EQ(fails.size(), 2u);
+    EXPECT_GT(fails[1], 7.5 + 1) << "a later, real catch by the second officer, not one on the spot";
+    EXPECT_EQ(count_lines(r.err, "cathed"), 2);
 }
 
 // Lost at the finish with an officer still chasing; the revived player appears on the finish
