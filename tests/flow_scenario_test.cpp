@@ -286,11 +286,21 @@ TEST(FlowScenario, ALostLevelPaysNothing) {
     EXPECT_EQ(game.store["Coins"], 0);
 }
 
-TEST(FlowScenario, ALevelWithoutALevelControlRootLeavesTheCoverUp) {
+// Rather than waiting behind the loading cover for a level it cannot link, the game refuses
+// the level when it loads it, with the line brightlane-check gives for it, and stops.
+TEST(FlowScenario, ALevelWithoutALevelControlRootIsRefusedAtLoadWithItsLine) {
     game_run game({"No_Level_Control"});
     const run_result r = game.play(tap(2), 4);
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(count_lines(r.err, "Cannot link to level scene!"), 1);
+    EXPECT_EQ(r.status, 1);
+    const std::vector<std::string> lines = lines_of(r.err);
+    ASSERT_EQ(lines.size(), 2u) << r.err;
+    EXPECT_EQ(lines[0], "Game data invalid!");
+    const std::string file = "/scenes/No_Level_Control.json";
+    EXPECT_NE(lines[1].find(file + ": /: Level_Control: no root object named \"Level_Control\": the game cannot "
+                                   "link the level"),
+              std::string::npos)
+        << lines[1];
+    EXPECT_TRUE(lines[1].ends_with("link the level")) << lines[1];
     EXPECT_TRUE(game.events.progressions().empty()) << "no start is reported";
 }
 
