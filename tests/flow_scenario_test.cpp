@@ -8,6 +8,8 @@
 // Finish_Chase_Dollar_Level), and without the unlock table.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -94,6 +96,7 @@ public:
 
     event_log events;
     json store;
+    std::string data_file(const std::string& name) const { return scratch_.file("data/" + name); }
 
 private:
     void set_levels(const std::vector<std::string>& levels, std::optional<int> coins_per_dollar) {
@@ -286,6 +289,55 @@ TEST(FlowScenario, ALostLevelPaysNothing) {
     EXPECT_EQ(game.store["Coins"], 0);
 }
 
+// The game cannot go on without its level: a name that is not a scene name, a scene file
+// that is not there, and an empty list each end the run with one line and exit 1, the line
+// brightlane-check gives for the level list, before anything starts.
+TEST(FlowScenario, ALevelThatCannotBeLoadedEndsTheRunWithOneLineAndExit1) {
+    const struct {
+        std::vector<std::string> levels;
+        std::string line_start;
+    } cases[] = {
+        {{"../../x"}, "/Game_Control: Levels[0]: \"../../x\" is not a plain scene name (letters, digits and '_')"},
+        {{"/etc/passwd"}, "/Game_Control: Levels[0]: \"/etc/passwd\" is not a plain scene name (letters, digits and '_')"},
+        {{"Not_There"}, "/Game_Control: Levels[0]: no scene file \"Not_There.json\" beside main.json"},
+        {{}, "/Game_Control: Levels: empty: there is no level to play"},
+    };
+    for (const auto& c : cases) {
+        game_run game(c.levels);
+        const run_result r = game.play(tap(2), 10);
+        EXPECT_EQ(r.status, 1) << c.line_start;
+        const std::vector<std::string> lines = lines_of(r.err);
+        const auto found = std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.starts_with(c.line_start) || line.ends_with(c.line_start);
+        });
+        EXPECT_EQ(found, 1) << r.err;
+        EXPECT_TRUE(game.events.progressions().empty()) << "no level starts";
+    }
+}
+
+// Another program holds the store's write lock through a won level: the save is not reported
+// as saved, the store keeps the previous save, and the next run's save lands.
+TEST(FlowScenario, ASaveIntoALockedStoreIsOneLineAndTheNextSaveLands) {
+    game_run game({"Win_Level"});
+    ASSERT_EQ(game.play("0 quit\n", 1).status, 0); // creates the store
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(game.data_file("brightlane.db").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const std::string win = tap(2) + click(9, next_button);
+    run_result r = game.play(win, 10);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(count_lines(r.err, "Game Data Saved!"), 0) << r.err;
+    EXPECT_EQ(count_lines(r.err, game.data_file("brightlane.db") + ": cannot start a group of writes (database is locked)"), 1)
+        << r.err;
+    EXPECT_FALSE(game.store.contains("Current_Level_Index"));
+
+    r = game.play(win, 10);
+    EXPECT_EQ(count_lines(r.err, "Game Data Saved!"), 1) << r.err;
+    EXPECT_EQ(game.store["Current_Level_Index"], 1);
+}
+
 // Rather than waiting behind the loading cover for a level it cannot link, the game refuses
 // the level when it loads it, with the line brightlane-check gives for it, and stops.
 TEST(FlowScenario, ALevelWithoutALevelControlRootIsRefusedAtLoadWithItsLine) {
@@ -295,12 +347,9 @@ TEST(FlowScenario, ALevelWithoutALevelControlRootIsRefusedAtLoadWithItsLine) {
     const std::vector<std::string> lines = lines_of(r.err);
     ASSERT_EQ(lines.size(), 2u) << r.err;
     EXPECT_EQ(lines[0], "Game data invalid!");
-    const std::string file = "/scenes/No_Level_Control.json";
-    EXPECT_NE(lines[1].find(file + ": /: Level_Control: no root object named \"Level_Control\": the game cannot "
-                                   "link the level"),
-              std::string::npos)
+    EXPECT_TRUE(lines[1].ends_with("/scenes/No_Level_Control.json: /: Level_Control: no root object named "
+                                   "\"Level_Control\": the game cannot link the level"))
         << lines[1];
-    EXPECT_TRUE(lines[1].ends_with("link the level")) << lines[1];
     EXPECT_TRUE(game.events.progressions().empty()) << "no start is reported";
 }
 

@@ -9,15 +9,8 @@
 
 void Camera_Control::on_enable() {
     if (::Game_Control* game = GDG::Game_Control) {
-        game->Add_Level_Play_Listener(bl::callback::bind<&Camera_Control::Init>(this));
-        game->Add_Update_Listener(bl::callback::bind<&Camera_Control::Tick>(this));
-    }
-}
-
-void Camera_Control::on_disable() {
-    if (::Game_Control* game = GDG::Game_Control) {
-        game->Remove_Level_Play_Listener(bl::callback::bind<&Camera_Control::Init>(this));
-        game->Remove_Update_Listener(bl::callback::bind<&Camera_Control::Tick>(this));
+        game->Add_Level_Play_Listener(bl::callback::bind<&Camera_Control::Init>(this), until_disabled());
+        game->Add_Update_Listener(bl::callback::bind<&Camera_Control::Tick>(this), until_disabled());
     }
 }
 

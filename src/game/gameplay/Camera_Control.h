@@ -43,7 +43,6 @@ public:
 
 protected:
     void on_enable() override;
-    void on_disable() override;
 
 private:
     ::PlayerContainer* _player = nullptr;

@@ -43,17 +43,11 @@ void Mark_Finished(::Player_Control* player) {
 
 void PlayerInteractions::on_enable() {
     if (GDG::Game_Control)
-        GDG::Game_Control->Add_Level_Play_Listener(bl::callback::bind<&PlayerInteractions::Init>(this));
+        GDG::Game_Control->Add_Level_Play_Listener(bl::callback::bind<&PlayerInteractions::Init>(this),
+                                                   until_disabled());
     if (GDG::Input_Control)
-        GDG::Input_Control->Add_Pointer_Down_Listener(Pointer_Callback::bind<&PlayerInteractions::PointerDown>(this));
-}
-
-void PlayerInteractions::on_disable() {
-    if (GDG::Game_Control)
-        GDG::Game_Control->Remove_Level_Play_Listener(bl::callback::bind<&PlayerInteractions::Init>(this));
-    if (GDG::Input_Control)
-        GDG::Input_Control->Remove_Pointer_Down_Listener(
-            Pointer_Callback::bind<&PlayerInteractions::PointerDown>(this));
+        GDG::Input_Control->Add_Pointer_Down_Listener(Pointer_Callback::bind<&PlayerInteractions::PointerDown>(this),
+                                                      until_disabled());
 }
 
 void PlayerInteractions::Init() {

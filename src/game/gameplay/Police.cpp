@@ -28,15 +28,8 @@ std::vector<Police*> All_Active_Police(const bl::world& w) {
 
 void Police::on_enable() {
     if (::Game_Control* game = GDG::Game_Control) {
-        game->Add_Level_Play_Listener(bl::callback::bind<&Police::Init>(this));
-        game->Add_Fixed_Update_Listener(bl::callback::bind<&Police::FixedTick>(this));
-    }
-}
-
-void Police::on_disable() {
-    if (::Game_Control* game = GDG::Game_Control) {
-        game->Remove_Level_Play_Listener(bl::callback::bind<&Police::Init>(this));
-        game->Remove_Fixed_Update_Listener(bl::callback::bind<&Police::FixedTick>(this));
+        game->Add_Level_Play_Listener(bl::callback::bind<&Police::Init>(this), until_disabled());
+        game->Add_Fixed_Update_Listener(bl::callback::bind<&Police::FixedTick>(this), until_disabled());
     }
 }
 

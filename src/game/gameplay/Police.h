@@ -32,7 +32,6 @@ public:
 
 protected:
     void on_enable() override;
-    void on_disable() override;
 
 private:
     void Stand_Down(const ::PlayerInteractions& revived);

@@ -29,36 +29,19 @@ void Game_Control::awake() {
 }
 
 void Game_Control::update() {
-    if (Playing) Call(Update_Listeners);
+    if (Playing) Update_Listeners.call();
 }
 
 void Game_Control::fixed_update() {
-    if (Playing) Call(Fixed_Update_Listeners);
+    if (Playing) Fixed_Update_Listeners.call();
 }
 
 std::unique_ptr<bl::routine> Game_Control::Slow_Update() {
     // The first pass runs at creation; the interval is read again before every wait.
     return bl::make_routine([this]() -> bl::wait {
-        if (Playing) Call(Slow_Update_Listeners);
+        if (Playing) Slow_Update_Listeners.call();
         return bl::wait::for_seconds(Slow_Update_Interval);
     });
-}
-
-// ---------------------------------------------------------------- listener lists
-
-void Game_Control::Add(Listener_List& list, bl::callback c) {
-    if (std::find(list.begin(), list.end(), c) == list.end()) list.push_back(c);
-}
-
-void Game_Control::Remove(Listener_List& list, bl::callback c) {
-    auto it = std::find(list.begin(), list.end(), c);
-    if (it != list.end()) list.erase(it);
-}
-
-void Game_Control::Call(const Listener_List& list) {
-    // By index, re-reading the length before each call: a listener added during the pass is
-    // called in it, and one that removes itself shifts the next entry into its slot.
-    for (size_t i = 0; i < list.size(); ++i) list[i]();
 }
 
 // ---------------------------------------------------------------- save data
@@ -92,16 +75,16 @@ void Game_Control::Load_Game_Data() {
 
 void Game_Control::Save_Game_Data() {
     std::string shop_data = GDG::Shop_Control ? GDG::Shop_Control->Get_Save_Data() : std::string();
-    {
-        // The four keys land together, so a crash never leaves half of one save.
-        bl::key_value_store& store = Store();
-        bl::store_group group(store);
-        store.set_int("Coins", Coins);
-        store.set_int("Current_Level_Index", Current_Level_Index);
-        store.set_string("Shop_Data", shop_data);
-        store.set_int("Save_Data_Version", Save_Data_Version);
-    }
-    bl::debug_log("Game Data Saved!");
+    // The four keys land together, so a crash never leaves half of one save. A save the store
+    // could not land has its one line from the store; the previous save stays whole, and the
+    // fields, still the truth, are written again at the next save.
+    bl::key_value_store& store = Store();
+    bl::store_group group(store);
+    store.set_int("Coins", Coins);
+    store.set_int("Current_Level_Index", Current_Level_Index);
+    store.set_string("Shop_Data", shop_data);
+    store.set_int("Save_Data_Version", Save_Data_Version);
+    if (group.commit()) bl::debug_log("Game Data Saved!");
 }
 
 void Game_Control::Earn_Coins(std::int32_t amount) {
@@ -181,7 +164,7 @@ void Game_Control::Load_Level() {
     Unset_Links();
     Current_Level_Coins = 0;
     if (Levels.empty()) {
-        bl::debug_log("Game_Control: Levels is empty, no level to load");
+        owner_world().fail_run("Game_Control: Levels is empty, no level to load");
         return;
     }
     Current_Scene_Name = Get_Current_Level_Scene_Name();
@@ -228,7 +211,7 @@ void Game_Control::Unset_Links() {
 void Game_Control::Play_Level() {
     Playing = true;
     if (GDG::Input_Control) GDG::Input_Control->Enable_Input();
-    Call(Level_Play_Listeners);
+    Level_Play_Listeners.call();
 }
 
 void Game_Control::Revive_Player() {
@@ -247,11 +230,11 @@ void Game_Control::Level_Failed() {
     if (GDG::Analytics_Control) GDG::Analytics_Control->Send_Level_Fail();
 }
 
-void Game_Control::Level_Ended(const Listener_List& result_listeners, bl::callback result_callback) {
+void Game_Control::Level_Ended(Listener_List& result_listeners, bl::callback result_callback) {
     Playing = false;
     if (GDG::Input_Control) GDG::Input_Control->Disable_Input();
-    Call(Level_Stop_Listeners);
-    Call(result_listeners);
+    Level_Stop_Listeners.call();
+    result_listeners.call();
     result_callback.invoke_if_set();
 }
 

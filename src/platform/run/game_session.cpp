@@ -41,9 +41,7 @@ game_session::game_session(const game_program& game, std::string scene_dir, std:
 
 std::unique_ptr<scene> game_session::level_source::build_scene(std::string_view name, std::string& error) {
     const std::string file = (std::filesystem::path(dir) / (std::string(name) + ".json")).string();
-    std::unique_ptr<scene> built = checked(files.build_scene(name, error), check, file, error);
-    if (!built && refused.empty()) refused = error;
-    return built;
+    return checked(files.build_scene(name, error), check, file, error);
 }
 
 bool game_session::start(std::string& error) {

@@ -57,12 +57,13 @@ public:
     // The UI's pointer routing, for hosts that report the pointer (after start()).
     ui_system& ui() { return *ui_; }
 
-    // The error line of the first level scene file refused so far (the world has logged it
-    // already); empty while every level loaded. The game cannot go on without its level.
-    const std::string& refused_level() const { return source_.refused; }
+    // The line of the first level that could not be loaded (a refused or missing scene file,
+    // a name that is not a scene name, no level at all); the world has logged it already.
+    // Empty while every level loaded. The game cannot go on without its level.
+    const std::string& refused_level() const { return world_.run_failure(); }
 
 private:
-    // The scene files, remembering the first refusal.
+    // The scene files, with the game's rules for a level applied to each one it loads.
     struct level_source final : scene_source {
         level_source(const type_registry& registry, const std::string& scene_dir, game_program::scene_check rules)
             : files(registry, scene_dir), dir(scene_dir), check(rules) {}
@@ -70,7 +71,6 @@ private:
         scene_file_source files;
         const std::string& dir;
         game_program::scene_check check;
-        std::string refused;
     };
 
     game_program game_;
