@@ -21,6 +21,8 @@ public:
     void PointerDown(bl::vec2 pos);
     void DragPlayer(bl::vec2 delta);
     void Tick();
+    // Extension point: the container's level-play listener, subscribed with Tick; no effect in
+    // this game.
     void Init() {}
 
     bool IsTapToStartPressed() const { return _isTapToStartPressed; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <unordered_map>
 
@@ -67,7 +68,7 @@ pose jump(float t) {
     pose p;
     constexpr float airtime = 0.75f, height = 1.3f;
     const float u = std::clamp(t / airtime, 0.0f, 1.0f);
-    const float tuck = std::sin(3.1415927f * u);
+    const float tuck = std::sin(std::numbers::pi_v<float> * u);
     p.offset.y = 4 * height * u * (1 - u);
     set(p, look_part::left_leg, {-35 * tuck, 0, 0});
     set(p, look_part::right_leg, {-35 * tuck, 0, 0});
