@@ -72,7 +72,7 @@ void Game_Control::Load_Level() {
     Unset_Links();
     Current_Level_Coins = 0;
     if (Levels.empty()) {
-        bl::debug_log("Game_Control: Levels is empty, no level to load");
+        owner_world().fail_run("Game_Control: Levels is empty, no level to load");
         return;
     }
     Current_Scene_Name = Get_Current_Level_Scene_Name();
