@@ -18,9 +18,14 @@
 #include "platform/render_data/look.h"
 #include "platform/runtime/runtime.h"
 #include "platform/services/debug_log.h"
+#include "platform/services/key_value_store.h"
+#include "platform/ui/ui_button.h"
 #include "platform/ui/ui_group.h"
 #include "platform/ui/ui_image.h"
+#include "platform/ui/ui_rect.h"
+#include "platform/ui/ui_system.h"
 #include "platform/ui/ui_text.h"
+#include "registry_reset.h"
 
 namespace {
 
@@ -350,6 +355,74 @@ TEST(RenderUi, AnimatedElementsPopAndBlink) {
     const box popping = bounds_of(ui_of(f), gold);
     EXPECT_GT(popping.x1 - popping.x0, still.x1 - still.x0) << "past full size during the overshoot";
     EXPECT_NEAR((popping.x0 + popping.x1) / 2, (still.x0 + still.x1) / 2, 1e-3) << "about its own centre";
+}
+
+// ---------------------------------------------------------------- the shipped game's view
+
+// The shipped game, headless, once its first level plays.
+class shipped_game {
+public:
+    shipped_game() : session_(bl::shipped_scene_dir(), 1, bl::host_services{&store_}) {
+        std::string error;
+        EXPECT_TRUE(session_.start(error)) << error;
+        run(2);
+        EXPECT_EQ(w().scene_count(), 2) << "the first level is loaded";
+    }
+    bl::world& w() { return session_.game_world(); }
+    bl::ui_system& ui() { return session_.ui(); }
+    void run(double seconds) {
+        for (long i = 0; i < std::lround(seconds * 60); ++i) w().frame(1.0f / 60);
+    }
+    bl::game_object& main_object(const std::string& path) { return found(w().main_scene(), path); }
+    bl::game_object& level_object(const std::string& path) { return found(w().scene_at(w().scene_count() - 1), path); }
+    void click(const std::string& path) { main_object(path).get_component<bl::ui_button>()->on_pointer_click(); }
+
+private:
+    static bl::game_object& found(bl::scene* s, const std::string& path) {
+        bl::game_object* o = s ? s->find_path(path) : nullptr;
+        if (!o) ADD_FAILURE() << path;
+        return *o;
+    }
+    registry_reset reset_;
+    bl::memory_store store_;
+    bl::game_session session_;
+};
+
+bool inside(const bl::game_object* o, const bl::game_object& screen) {
+    for (; o; o = o->parent())
+        if (o == &screen) return true;
+    return false;
+}
+
+// The wanted meter, the dollars and the prompt come with the level's own canvas, loaded
+// after the main scene; every screen and popup still draws over them and takes the touches
+// above them.
+TEST(RenderShipped, TheLevelsHudIsUnderEveryScreenAndPopup) {
+    shipped_game g;
+    const auto* meter = g.level_object("/Level_Control/Player/HUD/Wanted/Back").get_component<bl::ui_image>();
+    const bl::pixel_rect r = meter->screen_rect();
+    const bl::vec2 on_meter{(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2};
+    for (const char* path : {"/Canvas/Home_Screen", "/Canvas/Level_Completed_Screen", "/Canvas/Level_Failed_Screen",
+                             "/Canvas/Shop_Screen", "/Canvas/Achievement_Show_Screen", "/Canvas/Settings_Popup/Window",
+                             "/Canvas/Not_Enough_Coins_Popup", "/Canvas/Loading_Screen"}) {
+        SCOPED_TRACE(path);
+        bl::game_object& screen = g.main_object(path);
+        const bool was_active = screen.active_self();
+        screen.set_active(true);
+        std::vector<const bl::ui_graphic*> drawn;
+        g.ui().draw_list(drawn);
+        const auto meter_at = std::find(drawn.begin(), drawn.end(), meter);
+        const auto screen_at = std::find_if(drawn.begin(), drawn.end(),
+                                            [&](const bl::ui_graphic* x) { return inside(&x->object(), screen); });
+        ASSERT_NE(meter_at, drawn.end());
+        ASSERT_NE(screen_at, drawn.end());
+        EXPECT_LT(meter_at, screen_at) << "the meter is drawn first, under the screen";
+        // The cover, lifted, lets touches pass on purpose.
+        if (path != std::string("/Canvas/Loading_Screen")) {
+            EXPECT_TRUE(inside(g.ui().element_at(on_meter), screen)) << "a touch on the meter reaches the screen";
+        }
+        screen.set_active(was_active);
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@ void PlayerContainer::on_enable() {
     if (::Game_Control* game = GDG::Game_Control) {
         game->Add_Level_Play_Listener(bl::callback::bind<&PlayerContainer::Init>(this));
         game->Add_Update_Listener(bl::callback::bind<&PlayerContainer::Tick>(this));
+        game->Add_Level_Stop_Listener(bl::callback::bind<&PlayerContainer::OnLevelStop>(this));
     }
     if (::Input_Control* input = GDG::Input_Control) {
         input->Add_Drag_Listener(Pointer_Callback::bind<&PlayerContainer::DragPlayer>(this));
@@ -20,6 +21,7 @@ void PlayerContainer::on_disable() {
     if (::Game_Control* game = GDG::Game_Control) {
         game->Remove_Level_Play_Listener(bl::callback::bind<&PlayerContainer::Init>(this));
         game->Remove_Update_Listener(bl::callback::bind<&PlayerContainer::Tick>(this));
+        game->Remove_Level_Stop_Listener(bl::callback::bind<&PlayerContainer::OnLevelStop>(this));
     }
     if (::Input_Control* input = GDG::Input_Control) {
         input->Remove_Drag_Listener(Pointer_Callback::bind<&PlayerContainer::DragPlayer>(this));
@@ -41,6 +43,10 @@ void PlayerContainer::DragPlayer(bl::vec2 delta) {
     // Below the left bound becomes the left bound, above the right one the right one.
     p.x = std::min(std::max(p.x + delta.x * Steer_Per_Pixel, _leftBound), _rightBound);
     object().set_world_position(p);
+}
+
+void PlayerContainer::OnLevelStop() {
+    if (_tapToStartText) _tapToStartText->set_active(false);
 }
 
 void PlayerContainer::PointerDown(bl::vec2) {

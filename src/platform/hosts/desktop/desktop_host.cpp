@@ -12,6 +12,7 @@
 #include "platform/hosts/native/sqlite_store.h"
 #include "platform/render/png_file.h"
 #include "platform/services/silent_audio_device.h"
+#include "platform/ui/ui_system.h"
 
 namespace bl {
 
@@ -122,7 +123,10 @@ bool desktop_host::pump_events() {
     return go_on;
 }
 
-void desktop_host::step(float delta, float real_delta) { session_->game_world().frame(delta, real_delta); }
+void desktop_host::step(float delta, float real_delta) {
+    session_->ui().set_window_size(window_->size());
+    session_->game_world().frame(delta, real_delta);
+}
 
 void desktop_host::draw() {
     int width = 0, height = 0;
@@ -157,7 +161,7 @@ bool desktop_host::screenshot(std::string& error) {
             if (error.empty()) error = desktop_.screenshot_path + ": a level scene was refused before the screenshot";
             return false;
         }
-    } while (!time_reached(game_world().time().game_time, at));
+    } while (!time_reached(game_world().time().real_time, at));
     draw();
     int width = 0, height = 0;
     window_->drawable_size(width, height);

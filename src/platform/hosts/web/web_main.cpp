@@ -23,6 +23,7 @@
 #include "platform/render/renderer.h"
 #include "platform/services/analytics_clients.h"
 #include "platform/services/debug_log.h"
+#include "platform/ui/ui_system.h"
 
 // The shell's note over the page, for a game that cannot run here.
 // clang-format off
@@ -96,6 +97,7 @@ public:
         const double time = now();
         const auto real_delta = static_cast<float>(time - last_time_);
         last_time_ = time;
+        session_.ui().set_window_size(canvas_.css_size());
         session_.game_world().frame(std::min(real_delta, longest_frame), real_delta);
         draw();
         test_interface::publish(test_.read());
