@@ -31,7 +31,6 @@ public:
 
 protected:
     void on_enable() override;
-    void on_disable() override;
 
 private:
     bool _isTapToStartPressed = false;
