@@ -363,7 +363,7 @@ TEST(RenderUi, AnimatedElementsPopAndBlink) {
 // The shipped game, headless, once its first level plays.
 class shipped_game {
 public:
-    shipped_game() : session_(bl::shipped_scene_dir(), 1, bl::host_services{&store_}) {
+    shipped_game() : session_(brightlane_game(), bl::shipped_scene_dir(), 1, bl::host_services{&store_}) {
         std::string error;
         EXPECT_TRUE(session_.start(error)) << error;
         run(2);
@@ -423,6 +423,88 @@ TEST(RenderShipped, TheLevelsHudIsUnderEveryScreenAndPopup) {
             EXPECT_TRUE(inside(g.ui().element_at(on_meter), screen)) << "a touch on the meter reaches the screen";
         }
         screen.set_active(was_active);
+    }
+}
+
+// Where the batch's shapes land on the view: the extent of their corners in normalised
+// device coordinates (-1 to 1 across the view each way).
+box view_extent(const bl::scene_batch& b) {
+    box e;
+    for (const bl::scene_vertex& v : b.triangles) {
+        float clip[4];
+        b.view_projection.apply({v.position[0], v.position[1], v.position[2]}, clip);
+        if (!(clip[3] > 0)) continue;
+        bl::ui_vertex corner{};
+        corner.position[0] = clip[0] / clip[3];
+        corner.position[1] = clip[1] / clip[3];
+        e.add(corner);
+    }
+    return e;
+}
+
+bool in_view(const box& e) { return e.x0 >= -0.98f && e.x1 <= 0.98f && e.y0 >= -0.98f && e.y1 <= 0.98f; }
+
+// The portrait shapes of phones, from 9:16 to 9:21 (390 x 844 between them).
+constexpr float phone_aspects[] = {9.0f / 16, 390.0f / 844, 9.0f / 21};
+
+// She and the doors stay in full view at the steering bounds on every portrait phone.
+TEST(RenderShipped, SheAndTheDoorsStayInFullViewAtTheSteeringBounds) {
+    shipped_game g;
+    bl::game_object& player = g.level_object("/Level_Control/Player");
+    bl::game_object& course = g.level_object("/Course");
+    bl::game_object& copy = g.level_object("/Rendered_Player");
+    // Only what is looked at is drawn.
+    auto extent_of = [&](bl::game_object& shown, float aspect) {
+        for (bl::game_object* o : {&player, &course, &copy}) o->set_active(o == &shown);
+        bl::scene_batch b;
+        b.build(g.w(), aspect);
+        for (bl::game_object* o : {&player, &course, &copy}) o->set_active(true);
+        return view_extent(b);
+    };
+    for (float aspect : phone_aspects) {
+        SCOPED_TRACE(aspect);
+        // The first doors, on both sides, as she stands at the start.
+        for (const char* door : {"/Course/Door_01", "/Course/Door_02"})
+            EXPECT_TRUE(in_view(extent_of(g.level_object(door), aspect))) << door;
+    }
+    g.ui().press({540, 1500});
+    g.ui().release({540, 1500});
+    for (int moment = 0; moment < 4; ++moment) {
+        g.run(0.6);
+        for (float x : {-3.0f, 3.0f}) {
+            bl::vec3 at = player.world_position();
+            at.x = x;
+            player.set_world_position(at);
+            g.run(1.0 / 60);
+            for (float aspect : phone_aspects) {
+                SCOPED_TRACE(testing::Message() << "at z " << at.z << ", x " << x << ", aspect " << aspect);
+                const box her = extent_of(player, aspect);
+                EXPECT_TRUE(in_view(her)) << her.x0 << ".." << her.x1 << ", " << her.y0 << ".." << her.y1;
+            }
+        }
+    }
+}
+
+// After a win the car drives off along the road; while it is near enough to be seen it is
+// on the road, and the road runs on past what the camera can see from the finish, so the
+// course has no visible end.
+TEST(RenderShipped, TheCarDrivesOffOnTheRoadAndTheCourseHasNoVisibleEnd) {
+    shipped_game g;
+    const auto& road = *g.level_object("/Course/Road").get_component<bl::look>();
+    const float road_end = road.object().world_position().z + road.center.z + road.size.z / 2;
+    const float finish = g.level_object("/Course/Finish").world_position().z;
+    const auto* cam = bl::camera::current(g.w());
+    ASSERT_NE(cam, nullptr);
+    // The camera stops a little behind her as she stops on the finish line.
+    const float camera_z = finish + cam->object().local_position().z - 2;
+    EXPECT_GT(road_end - camera_z, cam->far_clip) << "the road's end lies past the far clip";
+    bl::game_object& car = g.level_object("/Course/Finish/Car");
+    const float car_start = car.world_position().z;
+    const float car_length = 3.6f;
+    for (float t = 0; t < 30; t += 0.25f) {
+        const float front = car_start + bl::pose_for("Car_Anim", t).offset.z + car_length / 2;
+        if (front - camera_z > cam->far_clip) break;
+        EXPECT_LE(front, road_end) << "after " << t << " s";
     }
 }
 

@@ -97,7 +97,7 @@ bool desktop_host::pump_events() {
 }
 
 void desktop_host::step(float delta, float real_delta) {
-    session().ui().set_window_size(window_->size());
+    wiring_->session().ui().set_window_size(window_->size());
     game_world().frame(delta, real_delta);
 }
 
