@@ -104,11 +104,15 @@ pose victory(float t) {
     return p;
 }
 
+// The panels swing open as she steps in, then the whole cabin shrinks into the road, so
+// that no part of it stands between the camera and her as she walks on.
 pose door_open(float t) {
     pose p;
-    const float e = ease_out(t / 0.45f);
+    const float e = ease_out(t / 0.3f);
     set(p, look_part::left_panel, {0, -100 * e, 0});
     set(p, look_part::right_panel, {0, 100 * e, 0});
+    constexpr float smallest = 0.02f; // a figure of no size has no normals to light it by
+    p.grow = std::max(smallest, 1 - ease_out((t - 0.15f) / 0.35f));
     return p;
 }
 
