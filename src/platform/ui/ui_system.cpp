@@ -77,7 +77,17 @@ template <class F> void send(game_object* target, bool for_drags, F f) {
 } // namespace
 
 template <class F> void ui_system::for_each_ui_object(F f) const {
-    for (ui_canvas* c : canvases_) walk_active(c->object(), f);
+    // The outermost canvases, in ascending sort order and else in hierarchy order.
+    std::vector<ui_canvas*> canvases = canvases_;
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const ui_canvas* x, const ui_canvas* y) { return x->sort_order < y->sort_order; });
+    for (ui_canvas* c : canvases) walk_active(c->object(), f);
+}
+
+void ui_system::set_window_size(vec2 size) {
+    window_rect_ = size.x > 0 && size.y > 0 ? screen_fit::for_window(size).window_in_reference(size)
+                                             : ui_canvas::reference_rect();
+    laid_out_ = false; // rectangles that fill the window change with it
 }
 
 void ui_system::add_canvas(ui_canvas& c) {
@@ -151,7 +161,8 @@ void ui_system::deliver_press(vec2 pos) {
     // One pointer: a press while held ends the held gesture first, without a click.
     if (held_) deliver_release(last_pos_, false);
     held_ = true;
-    last_pos_ = pos;
+    last_pos_ = press_pos_ = pos;
+    dragged_away_ = false;
     game_object* hit = element_at(pos);
     pressed_ = handler_object(hit, false);
     dragged_ = handler_object(hit, true);
@@ -163,6 +174,7 @@ void ui_system::deliver_move(vec2 pos) {
     const vec2 delta = pos - last_pos_;
     if (delta == vec2{}) return;
     last_pos_ = pos;
+    if ((pos - press_pos_).length() > tap_slop) dragged_away_ = true;
     send(dragged_, true, [&](ui_pointer_handler& h) { h.on_pointer_drag(delta); });
 }
 
@@ -170,7 +182,8 @@ void ui_system::deliver_release(vec2 pos, bool may_click) {
     if (!held_) return;
     game_object* target = pressed_;
     // Judged from where the pointer is, before any release handler moves things around.
-    const bool click = may_click && target && handler_object(element_at(pos), false) == target;
+    const bool click = may_click && !dragged_away_ && (pos - press_pos_).length() <= tap_slop && target &&
+                       handler_object(element_at(pos), false) == target;
     held_ = false;
     last_pos_ = pos;
     pressed_ = dragged_ = nullptr;
