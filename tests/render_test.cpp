@@ -236,6 +236,13 @@ TEST(RenderScene, LiveParticlesAreQuadsFacingTheCamera) {
     };
     for (size_t i = 0; i < b.particle_triangles.size(); i += 6)
         for (size_t k = 1; k < 6; ++k) ASSERT_NEAR(depth(b.particle_triangles[i]), depth(b.particle_triangles[i + k]), 1e-4);
+    EXPECT_TRUE(b.over_ui_particle_triangles.empty());
+
+    // An effect drawn over the UI (confetti over the outcome screen's dim) has a list of its own.
+    f.object("/Sparks").get_component<bl::particle_effect>()->over_ui = true;
+    const bl::scene_batch over = f.batch();
+    EXPECT_TRUE(over.particle_triangles.empty());
+    EXPECT_EQ(over.over_ui_particle_triangles.size(), 30u * 6);
 }
 
 TEST(RenderScene, RoadsCarryTheirMarkings) {
