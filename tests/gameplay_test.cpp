@@ -26,6 +26,8 @@
 #include "gameplay/Police.h"
 #include "gameplay/RenderedPlayer.h"
 #include "input/Input_Control.h"
+#include "shop/Shop_Control.h"
+#include "shop/Shop_Item.h"
 #include "level/Game_Control.h"
 #include "shop/Shop_Control.h"
 #include "shop/Shop_Item.h"
@@ -839,6 +841,30 @@ TEST(ShippedLevels, RunningStraightDownTheMiddleLosesEveryLevel) {
         EXPECT_EQ(g.outcome->failed, 1);
         EXPECT_EQ(g.outcome->completed, 0);
     }
+}
+
+TEST(ShippedLevels, TheRenderedCopyStartsInTheShopItemsSheWears) {
+    shipped_game g(0);
+    if (!g.start()) return;
+    bl::world& w = g.session->game_world();
+    // A red top bought and put on in the shop, in place of the white one.
+    for (Shop_Item* item : GDG::Shop_Control->Shop_Items) {
+        if (item->object().name == "Top_White") item->State = Shop_Item::e_Item_State::Owned;
+        if (item->object().name == "Top_Red") item->State = Shop_Item::e_Item_State::In_Use;
+    }
+    while (!GDG::Game_Control->Playing && w.time().game_time < 5) w.frame(1.0f / 60);
+    ASSERT_TRUE(GDG::Game_Control->Playing);
+    ASSERT_EQ(GDG::Player_Control->Interactions->top->name, "Top_Red");
+    const RenderedPlayer* copy = w.find_first<RenderedPlayer>();
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy->Top, nullptr);
+    EXPECT_EQ(copy->Top->name, "Top_Red") << "before any radar";
+    EXPECT_TRUE(copy->Top->active_self());
+    for (const game_object* shown : {copy->Hair, copy->Bottom, copy->Shoes}) {
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(shown->active_self());
+    }
+    EXPECT_EQ(copy->Bottom->name, GDG::Player_Control->Interactions->bottom->name);
 }
 
 // Straight down the middle of the first level the officer catches her. Revived, she plays
