@@ -2,12 +2,21 @@
 
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "platform/services/debug_log.h"
 
 namespace bl {
+
+namespace {
+
+// Phones at a pixel ratio of 3 would have the game fill nine times the CSS pixels; at 2 it is
+// still sharp, and software WebGL keeps its frame rate.
+constexpr double highest_pixel_ratio = 2;
+
+} // namespace
 
 bool web_canvas::open() {
     EmscriptenWebGLContextAttributes attributes;
@@ -57,7 +66,7 @@ void web_canvas::follow_size() {
     double css_width = 0;
     double css_height = 0;
     emscripten_get_element_css_size(selector, &css_width, &css_height);
-    const double ratio = emscripten_get_device_pixel_ratio();
+    const double ratio = std::min(emscripten_get_device_pixel_ratio(), highest_pixel_ratio);
     const vec2 buffer{static_cast<float>(std::lround(css_width * ratio)),
                       static_cast<float>(std::lround(css_height * ratio))};
     css_ = {static_cast<float>(css_width), static_cast<float>(css_height)};
