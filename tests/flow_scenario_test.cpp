@@ -2,11 +2,14 @@
 // to the save, a loss with retry or revive, an unlinkable level, the interstitial pacing, and
 // a second run continuing the saved game. Each run uses the shipped main scene with its level
 // list pointed at small fixture levels: a short straight course to the finish (Win_Level) and
-// one whose officer catches the player (Chase_Level), one lost at the finish with an officer
-// still chasing (Finish_Chase_Level), and without the unlock table.
+// one whose officer catches the player (Chase_Level), one with a second officer further on
+// (Two_Officer_Level), one lost at the finish with an officer still chasing
+// (Finish_Chase_Level), the first and the last with dollars on the way (Dollar_Level,
+// Finish_Chase_Dollar_Level), and without the unlock table.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,14 +54,24 @@ struct event_log {
 };
 
 // A game run: scene folder and data folder in one scratch folder, kept across runs.
+// The coins the shipped game pays per dollar of a won level.
+int shipped_coins_per_dollar() {
+    const json scene = json::parse(read_text(shipped_scenes + "/main.json"));
+    for (const json& object : scene["objects"])
+        for (const json& component : object["components"])
+            if (component["type"] == "Game_Control") return component.value("Coins_Per_Dollar", 0);
+    return 0;
+}
+
 class game_run {
 public:
-    explicit game_run(const std::vector<std::string>& levels) {
+    // `coins_per_dollar` replaces the shipped level reward's rate when given.
+    explicit game_run(const std::vector<std::string>& levels, std::optional<int> coins_per_dollar = {}) {
         fs::create_directories(scratch_.file("scenes"));
         fs::copy_file(shipped_scenes + "/main.json", scratch_.file("scenes/main.json"));
         for (const auto& entry : fs::directory_iterator(flow_fixtures))
             fs::copy_file(entry.path(), scratch_.file("scenes/" + entry.path().filename().string()));
-        set_levels(levels);
+        set_levels(levels, coins_per_dollar);
     }
 
     // Plays `script` for `seconds` of game time; the store is dumped at the end.
@@ -83,12 +96,15 @@ public:
     json store;
 
 private:
-    void set_levels(const std::vector<std::string>& levels) {
+    void set_levels(const std::vector<std::string>& levels, std::optional<int> coins_per_dollar) {
         const std::string main = scratch_.file("scenes/main.json");
         json scene = json::parse(read_text(main));
         for (json& object : scene["objects"])
             for (json& component : object["components"]) {
-                if (component["type"] == "Game_Control") component["Levels"] = levels;
+                if (component["type"] == "Game_Control") {
+                    component["Levels"] = levels;
+                    if (coins_per_dollar) component["Coins_Per_Dollar"] = *coins_per_dollar;
+                }
                 // No item unlocks on the way, so scripts need not know the unlock table.
                 if (component["type"] == "Achievement_Control") component.erase("Achievements");
             }
@@ -184,17 +200,41 @@ TEST(FlowScenario, RetryAfterAFailureGoesHomeAndStartsTheSameLevelAgain) {
     EXPECT_EQ(game.store, json::object()) << "a loss saves nothing";
 }
 
-// The revived player stands where she was caught, in the arms of the officer who caught her:
-// she is caught again at once, and the failed screen offers the revive again.
-TEST(FlowScenario, AReviveAfterACatchFailsAgainAndOffersTheReviveAgain) {
-    game_run game({"Chase_Level"});
-    const run_result r = game.play(tap(2) + click(7, revive_button) + click(9, revive_button), 10);
+// Revived where she was caught, in the arms of the officer who caught her, she is not
+// caught again: the officers are back at their posts, and a tap sends her on to the finish,
+// where nobody is chasing her and she wins.
+TEST(FlowScenario, AReviveAfterACatchPlaysOnToTheWin) {
+    game_run game({"Chase_Level", "Win_Level"});
+    const run_result r = game.play(tap(2) + click(7, revive_button) + tap(7.5) + click(16, next_button), 17);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(game.events.progressions(),
               (std::vector<std::string>{"Start Level000_Chase_Level", "Fail Level000_Chase_Level",
-                                        "Fail Level000_Chase_Level", "Fail Level000_Chase_Level"}));
-    EXPECT_EQ(game.events.times_of("ad", "ad_type", "RewardedVideo"), (std::vector<double>{7, 9}));
-    EXPECT_EQ(count_lines(r.err, "cathed"), 3);
+                                        "Complete Level000_Chase_Level", "Start Level001_Win_Level"}));
+    EXPECT_EQ(game.events.times_of("ad", "ad_type", "RewardedVideo"), std::vector<double>{7});
+    const std::vector<double> completes = game.events.times_of("progression", "status", "Complete");
+    ASSERT_EQ(completes.size(), 1u);
+    // From the officer she walks on for more than 2 s to the finish; the win comes 3 s later.
+    EXPECT_GT(completes[0], 7.5 + 2 + 3);
+    EXPECT_EQ(count_lines(r.err, "cathed"), 1);
+    EXPECT_EQ(game.store["Current_Level_Index"], 1);
+}
+
+// Revived after the first officer's catch, she walks into the second officer, who chases and
+// catches her by the usual rules; the failed screen offers the revive again, and after the
+// second revive she reaches the finish and wins.
+TEST(FlowScenario, FailReviveFailAgainLaterThenReviveAndWin) {
+    game_run game({"Two_Officer_Level"});
+    const run_result r =
+        game.play(tap(2) + click(7, revive_button) + tap(7.5) + click(11, revive_button) + tap(11.5), 17);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(game.events.progressions(),
+              (std::vector<std::string>{"Start Level000_Two_Officer_Level", "Fail Level000_Two_Officer_Level",
+                                        "Fail Level000_Two_Officer_Level", "Complete Level000_Two_Officer_Level"}));
+    EXPECT_EQ(game.events.times_of("ad", "ad_type", "RewardedVideo"), (std::vector<double>{7, 11}));
+    const std::vector<double> fails = game.events.times_of("progression", "status", "Fail");
+    ASSERT_EQ(fails.size(), 2u);
+    EXPECT_GT(fails[1], 7.5 + 1) << "a later, real catch by the second officer, not one on the spot";
+    EXPECT_EQ(count_lines(r.err, "cathed"), 2);
 }
 
 // Lost at the finish with an officer still chasing; the revived player appears on the finish
@@ -207,6 +247,43 @@ TEST(FlowScenario, AReviveAfterALossAtTheFinishWinsTheSameLevel) {
               (std::vector<std::string>{"Start Level000_Finish_Chase_Level", "Fail Level000_Finish_Chase_Level",
                                         "Complete Level000_Finish_Chase_Level", "Start Level001_Win_Level"}));
     EXPECT_EQ(game.store["Current_Level_Index"], 1);
+}
+
+// The level reward: the 15 dollars of a won Dollar_Level become coins on its complete screen,
+// once per win, and the save after the unlock step keeps them. At rate 0 dollars never become
+// coins.
+TEST(FlowScenario, EachWonLevelPaysItsDollarsIntoTheSavedCoinsOnce) {
+    ASSERT_GT(shipped_coins_per_dollar(), 0) << "the shipped game pays a level reward";
+    for (const int rate : {shipped_coins_per_dollar(), 0}) {
+        SCOPED_TRACE(rate);
+        game_run game({"Dollar_Level"}, rate);
+        // Won about 3 s after the tap, reported 3 s later; the next level starts 0.25 s after next.
+        const run_result first = game.play(tap(2) + click(10, next_button), 11);
+        ASSERT_EQ(first.status, 0) << first.err;
+        EXPECT_EQ(game.store["Coins"], 15 * rate);
+        // A second run continues the saved game and wins the level again: the reward adds up.
+        const run_result second = game.play(tap(2) + click(10, next_button), 11);
+        ASSERT_EQ(second.status, 0) << second.err;
+        EXPECT_EQ(game.events.progressions(), (std::vector<std::string>{"Start Level001_Dollar_Level",
+                                                                        "Complete Level001_Dollar_Level",
+                                                                        "Start Level002_Dollar_Level"}));
+        EXPECT_EQ(game.store["Coins"], 2 * 15 * rate);
+        EXPECT_EQ(count_lines(second.err, "Game Data Saved!"), 1);
+    }
+}
+
+// Lost at the finish with the dollar picked up: the loss pays nothing. The revived player is
+// a new one who has picked up nothing, so the win that follows pays nothing either.
+TEST(FlowScenario, ALostLevelPaysNothing) {
+    game_run game({"Finish_Chase_Dollar_Level", "Win_Level"});
+    const run_result r = game.play(tap(2) + click(9, revive_button) + click(14, next_button), 15);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(game.events.progressions(), (std::vector<std::string>{"Start Level000_Finish_Chase_Dollar_Level",
+                                                                    "Fail Level000_Finish_Chase_Dollar_Level",
+                                                                    "Complete Level000_Finish_Chase_Dollar_Level",
+                                                                    "Start Level001_Win_Level"}));
+    EXPECT_EQ(game.store["Current_Level_Index"], 1);
+    EXPECT_EQ(game.store["Coins"], 0);
 }
 
 TEST(FlowScenario, ALevelWithoutALevelControlRootLeavesTheCoverUp) {

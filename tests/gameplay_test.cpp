@@ -13,9 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "app/game_types.h"
+#include "audio/Audio_Control.h"
+#include "bot/bot_player.h"
 #include "frame/GDG.h"
 #include "frame/Main_Game_Control.h"
-#include "frame/game_types.h"
 #include "gameplay/Camera_Control.h"
 #include "gameplay/Door.h"
 #include "gameplay/PlayerContainer.h"
@@ -26,18 +28,18 @@
 #include "input/Input_Control.h"
 #include "level/Game_Control.h"
 #include "platform/anim/animator.h"
-#include "platform/hosts/game_session.h"
-#include "platform/hosts/headless/bot_player.h"
 #include "platform/anim/particle_effect.h"
 #include "platform/anim/tween.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render_data/camera.h"
+#include "platform/run/game_session.h"
 #include "platform/scene_data/scene_loader.h"
 #include "platform/services/analytics_clients.h"
 #include "platform/services/debug_log.h"
 #include "platform/services/haptics.h"
 #include "platform/services/key_value_store.h"
 #include "platform/services/silent_audio_device.h"
+#include "platform/ui/ui_button.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_text.h"
 #include "registry_reset.h"
@@ -344,6 +346,47 @@ TEST(Gameplay, AfterTheJumpSheWalksOrRunsByHerState) {
     c.touch("/Course/Door_Shoes");
     c.advance(1.1);
     EXPECT_EQ(c.player_state(), "Running");
+}
+
+TEST(Gameplay, EndPosesStayWhenTheAfterJumpTimerComes) {
+    // Caught, then lost at the finish, each within the 1.067 s after a door's jump.
+    struct end_case {
+        const char* how;
+        std::function<void(course&)> end;
+        const char* pose;
+    };
+    const end_case cases[] = {
+        {"caught", [](course& c) { c.touch("/Course/Officer_A/Body"); }, "Knee"},
+        {"lost at the finish", [](course& c) { c.touch("/Course/Finish", {1.5f, 0, 0}); }, "Defeat"},
+    };
+    for (const end_case& e : cases) {
+        SCOPED_TRACE(e.how);
+        course c;
+        c.touch("/Course/Officer_A/Zone_Holder/Zone");
+        c.step_aside();
+        c.touch("/Course/Door_Top_B"); // 30: still wanted, so the officer keeps chasing
+        c.step_aside();
+        e.end(c);
+        EXPECT_EQ(c.player_state(), e.pose);
+        c.advance(1.2);
+        EXPECT_EQ(c.player_state(), e.pose);
+    }
+}
+
+TEST(Gameplay, TheRadarsBuzzFollowsTheVibrationSwitch) {
+    course c;
+    bl::recording_haptics haptics;
+    c.w.services.haptic = &haptics;
+    auto* audio = c.w.main_scene()->add_root(std::make_unique<game_object>("Audio"))->add_component<Audio_Control>();
+    GDG::Audio_Control = audio;
+    audio->Set_Haptics_On(false);
+    c.touch("/Course/Radar");
+    EXPECT_TRUE(haptics.requests.empty()) << "switched off";
+    EXPECT_EQ(c.player->GetWantedRatio(), 100) << "the radar itself still acts";
+    c.step_aside();
+    audio->Set_Haptics_On(true);
+    c.touch("/Course/Radar");
+    EXPECT_EQ(haptics.requests, std::vector<bl::haptic_request>{bl::haptic_request{bl::haptic_pattern::medium_impact}});
 }
 
 TEST(Gameplay, DoorNamingNoPieceKeepsTheOutfitAndSaysWhichDoor) {
@@ -700,7 +743,7 @@ struct shipped_game {
         store.set_int("Save_Data_Version", 1);
         store.set_int("Current_Level_Index", level_index);
         session = std::make_unique<bl::game_session>(
-            bl::shipped_scene_dir(), 1,
+            brightlane_game(), bl::shipped_scene_dir(), 1,
             bl::host_services{&store, &audio, &haptics, &analytics, &publisher});
         outcome = &session->game_world().add_system<results>();
     }
@@ -758,6 +801,38 @@ TEST(ShippedLevels, RunningStraightDownTheMiddleLosesEveryLevel) {
         EXPECT_EQ(g.outcome->failed, 1);
         EXPECT_EQ(g.outcome->completed, 0);
     }
+}
+
+// Straight down the middle of the first level the officer catches her. Revived, she plays
+// on from where she was caught, the camera framing her as it did, and wins at the finish.
+TEST(ShippedLevels, AReviveAfterACatchPlaysOnFramedAsBeforeToTheWin) {
+    shipped_game g(0);
+    g.session->game_world().add_system<tap_only>();
+    if (!g.start()) return;
+    bl::world& w = g.session->game_world();
+    g.play_one_level();
+    ASSERT_EQ(g.outcome->failed, 1);
+    ASSERT_EQ(g.log.count("cathed"), 1);
+    const game_object& rig = GDG::Camera_Control->object();
+    const auto framing = [&] { return rig.world_position() - GDG::Player_Control->object().world_position(); };
+    const vec3 before = framing(); // the rig stops with her at the catch
+    const float caught_z = GDG::Player_Control->object().world_position().z;
+
+    game_object* revive = w.main_scene()->find_path("/Canvas/Level_Failed_Screen/Revive_Button");
+    ASSERT_NE(revive, nullptr);
+    revive->get_component<bl::ui_button>()->on_pointer_click();
+    EXPECT_EQ(framing(), before) << "the revived player is framed as she was";
+    const double revived_at = w.time().game_time;
+    while (w.time().game_time < revived_at + 2.5) w.frame(1.0f / 60);
+    EXPECT_EQ(g.outcome->failed, 1) << "nobody catches her on the spot";
+    EXPECT_FALSE(GDG::Player_Control->Container->IsFinished);
+    EXPECT_GT(GDG::Player_Control->object().world_position().z, caught_z + 10) << "she walks on";
+    EXPECT_NEAR(framing().z, before.z, 1e-3) << "walking, the rig trails her as before the catch";
+
+    while (g.outcome->completed == 0 && w.time().game_time < revived_at + 60) w.frame(1.0f / 60);
+    EXPECT_EQ(g.outcome->completed, 1);
+    EXPECT_EQ(g.outcome->failed, 1);
+    EXPECT_EQ(g.log.count("cathed"), 1);
 }
 
 TEST(ShippedLevels, TheBotPlaysLevelAfterLevelPressingThroughTheScreens) {

@@ -14,15 +14,16 @@
 #include <string>
 #include <vector>
 
+#include "app/game_types.h"
 #include "platform/anim/particle_effect.h"
-#include "program_runner.h"
-#include "platform/hosts/headless/command_line.h"
 #include "platform/hosts/headless/headless_host.h"
-#include "platform/hosts/headless/input_script.h"
 #include "platform/hosts/native/sqlite_store.h"
+#include "platform/run/command_line.h"
+#include "platform/run/input_script.h"
 #include "platform/runtime/runtime.h"
 #include "platform/services/debug_log.h"
 #include "platform/ui/ui_scroll_list.h"
+#include "program_runner.h"
 
 namespace {
 
@@ -293,7 +294,7 @@ struct in_process_run {
         std::string error;
         auto script = bl::parse_input_script(script_text, "script.txt", error);
         EXPECT_TRUE(script) << error;
-        host = bl::headless_host::open(options, std::move(script), out, error);
+        host = bl::headless_host::open(brightlane_game(), options, std::move(script), out, error);
         EXPECT_TRUE(host) << error;
     }
     ~in_process_run() {

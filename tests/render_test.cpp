@@ -8,14 +8,15 @@
 #include <cmath>
 #include <string>
 
+#include "app/game_types.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/particle_effect.h"
-#include "platform/hosts/game_session.h"
 #include "platform/render/motion.h"
 #include "platform/render/scene_batch.h"
 #include "platform/render/ui_batch.h"
 #include "platform/render_data/camera.h"
 #include "platform/render_data/look.h"
+#include "platform/run/game_session.h"
 #include "platform/runtime/runtime.h"
 #include "platform/services/debug_log.h"
 #include "platform/ui/ui_group.h"
@@ -108,7 +109,7 @@ TEST(RenderMotion, UnlockItemPopsFromNothingWithAnOvershoot) {
 // world with the runtime's systems.
 class fixture_world {
 public:
-    fixture_world() : session_(fixture_dir, 1, {}) {
+    fixture_world() : session_(brightlane_game(), fixture_dir, 1, {}) {
         std::string error;
         started_ = session_.start(error);
         EXPECT_TRUE(started_) << error;

@@ -9,9 +9,9 @@
 #include <string>
 #include <unistd.h>
 
+#include "app/game_types.h"
 #include "audio/Audio_Control.h"
 #include "frame/GDG.h"
-#include "frame/game_types.h"
 #include "level/Game_Control.h"
 #include "platform/anim/tween.h"
 #include "platform/hosts/native/sqlite_store.h"

@@ -27,7 +27,6 @@ public:
 
 protected:
     void on_enable() override;
-    void on_disable() override;
 
 private:
     bool _isTapToStartPressed = false;

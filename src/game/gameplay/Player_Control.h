@@ -32,5 +32,4 @@ public:
 protected:
     // Registers at creation and unregisters at destruction, not on (de)activation.
     void awake() override;
-    void on_destroy() override;
 };

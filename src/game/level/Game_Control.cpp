@@ -4,6 +4,7 @@
 
 #include "input/Input_Control.h"
 #include "level/Level_Control.h"
+#include "level/wrapping_int.h"
 #include "platform/services/debug_log.h"
 #include "platform/services/key_value_store.h"
 #include "services/Analytics_Control.h"
@@ -28,36 +29,19 @@ void Game_Control::awake() {
 }
 
 void Game_Control::update() {
-    if (Playing) Call(Update_Listeners);
+    if (Playing) Update_Listeners.call();
 }
 
 void Game_Control::fixed_update() {
-    if (Playing) Call(Fixed_Update_Listeners);
+    if (Playing) Fixed_Update_Listeners.call();
 }
 
 std::unique_ptr<bl::routine> Game_Control::Slow_Update() {
     // The first pass runs at creation; the interval is read again before every wait.
     return bl::make_routine([this]() -> bl::wait {
-        if (Playing) Call(Slow_Update_Listeners);
+        if (Playing) Slow_Update_Listeners.call();
         return bl::wait::for_seconds(Slow_Update_Interval);
     });
-}
-
-// ---------------------------------------------------------------- listener lists
-
-void Game_Control::Add(Listener_List& list, bl::callback c) {
-    if (std::find(list.begin(), list.end(), c) == list.end()) list.push_back(c);
-}
-
-void Game_Control::Remove(Listener_List& list, bl::callback c) {
-    auto it = std::find(list.begin(), list.end(), c);
-    if (it != list.end()) list.erase(it);
-}
-
-void Game_Control::Call(const Listener_List& list) {
-    // By index, re-reading the length before each call: a listener added during the pass is
-    // called in it, and one that removes itself shifts the next entry into its slot.
-    for (size_t i = 0; i < list.size(); ++i) list[i]();
 }
 
 // ---------------------------------------------------------------- save data
@@ -104,9 +88,14 @@ void Game_Control::Save_Game_Data() {
 }
 
 void Game_Control::Earn_Coins(std::int32_t amount) {
-    Coins += amount;
-    Current_Level_Coins += amount;
+    Coins = Wrapping_Add(Coins, amount);
+    Current_Level_Coins = Wrapping_Add(Current_Level_Coins, amount);
     Update_All_Screens();
+}
+
+void Game_Control::Pay_Level_Reward(std::int32_t dollars) {
+    const std::int32_t reward = Level_Reward(dollars);
+    if (reward != 0) Earn_Coins(reward);
 }
 
 bool Game_Control::Spend_Coins(std::int32_t amount) {
@@ -125,13 +114,13 @@ bool Game_Control::Spend_Coins(std::int32_t amount, bl::callback callback_after_
 
 // A balance equal to the price is enough.
 bool Game_Control::Pay(std::int32_t amount) {
-    Coins -= amount;
+    Coins = Wrapping_Sub(Coins, amount);
     Update_All_Screens();
     return true;
 }
 
 void Game_Control::Lose_Current_Level_Coins() {
-    Coins -= Current_Level_Coins;
+    Coins = Wrapping_Sub(Coins, Current_Level_Coins);
     Update_All_Screens();
 }
 
@@ -184,16 +173,14 @@ void Game_Control::Load_Level() {
 
 void Game_Control::On_Scene_Loaded(bl::scene* s) {
     if (s == nullptr || s->name() == object().owner_scene()->name()) return;
-    if (!Set_Links(*s)) {
-        bl::debug_log("Cannot link to level scene!");
-        return;
-    }
+    if (!Set_Links(*s)) return;
     Level_Control->Init_Level(bl::callback::bind<&Game_Control::Level_Completed>(this),
                               bl::callback::bind<&Game_Control::Level_Failed>(this));
     Level_Ready_Callback.invoke_if_set();
     if (GDG::Analytics_Control) GDG::Analytics_Control->Send_Level_Start();
 }
 
+// Each failure writes its one line.
 bool Game_Control::Set_Links(bl::scene& s) {
     Current_Level_Scene = &s;
     for (int i = 0; i < s.root_count(); ++i) {
@@ -201,11 +188,18 @@ bool Game_Control::Set_Links(bl::scene& s) {
         if (root->name != "Level_Control") continue;
         // A root of that name without the component cannot be linked either.
         ::Level_Control* level = root->get_component<::Level_Control>();
-        if (!level) return false;
+        if (!level) break;
+        if (!level->Player_Control) {
+            // Linked, it would start and never end: nothing could win or lose it.
+            bl::debug_log("Cannot link to level scene " + s.name() + ": " + root->path() +
+                          ": Level_Control.Player_Control is not set");
+            return false;
+        }
         Level_Control = GDG::Level_Control = level;
         Player_Control = GDG::Player_Control = level->Player_Control;
         return true;
     }
+    bl::debug_log("Cannot link to level scene!");
     return false;
 }
 
@@ -217,7 +211,7 @@ void Game_Control::Unset_Links() {
 void Game_Control::Play_Level() {
     Playing = true;
     if (GDG::Input_Control) GDG::Input_Control->Enable_Input();
-    Call(Level_Play_Listeners);
+    Level_Play_Listeners.call();
 }
 
 void Game_Control::Revive_Player() {
@@ -236,15 +230,15 @@ void Game_Control::Level_Failed() {
     if (GDG::Analytics_Control) GDG::Analytics_Control->Send_Level_Fail();
 }
 
-void Game_Control::Level_Ended(const Listener_List& result_listeners, bl::callback result_callback) {
+void Game_Control::Level_Ended(Listener_List& result_listeners, bl::callback result_callback) {
     Playing = false;
     if (GDG::Input_Control) GDG::Input_Control->Disable_Input();
-    Call(Level_Stop_Listeners);
-    Call(result_listeners);
+    Level_Stop_Listeners.call();
+    result_listeners.call();
     result_callback.invoke_if_set();
 }
 
 void Game_Control::Finish_Current_Level() {
-    Current_Level_Index += 1;
+    Current_Level_Index = Wrapping_Add(Current_Level_Index, 1);
     Save_Game_Data();
 }

@@ -78,6 +78,7 @@ void world::disable_all(const std::vector<component*>& off) {
         c->enabled_ = false;
         cancel_routines(*c);
         c->on_disable();
+        c->until_disabled_.clear();
     }
 }
 
@@ -148,12 +149,9 @@ std::shared_ptr<const async_op> world::unload_scene(scene& s) {
     return op;
 }
 
-void world::add_scene_loaded_listener(callback1<scene*> cb) { scene_loaded_listeners_.push_back(cb); }
+void world::add_scene_loaded_listener(callback1<scene*> cb) { scene_loaded_listeners_.add(cb); }
 
-void world::remove_scene_loaded_listener(callback1<scene*> cb) {
-    auto it = std::find(scene_loaded_listeners_.begin(), scene_loaded_listeners_.end(), cb);
-    if (it != scene_loaded_listeners_.end()) scene_loaded_listeners_.erase(it);
-}
+void world::remove_scene_loaded_listener(callback1<scene*> cb) { scene_loaded_listeners_.remove(cb); }
 
 void world::complete_scene_operations() {
     // Unloads first, so the previous level's components have removed their listeners
@@ -172,6 +170,12 @@ void world::complete_scene_operations() {
             for (int i = 0; i < s->root_count(); ++i) destroy(*s->root(i));
         }
     }
+    // The unloaded scenes are gone, their components' on_destroy run, before any scene
+    // loads: a component that leaves its listener lists only at destruction is never
+    // called for the scene that replaces its own.
+    remove_destroyed();
+    for (auto& u : unloads) u.op->done = true;
+    std::erase_if(scenes_, [](const std::unique_ptr<scene>& s) { return s->unloading_; });
 
     std::vector<pending_load> loads;
     std::erase_if(loads_, [&](pending_load& l) {
@@ -198,13 +202,10 @@ void world::complete_scene_operations() {
         }
         enable_all(on);
         l.op->done = true;
-        for (size_t i = 0; i < scene_loaded_listeners_.size(); ++i) scene_loaded_listeners_[i](&ref);
+        scene_loaded_listeners_.call(&ref);
     }
 
     remove_destroyed();
-
-    for (auto& u : unloads) u.op->done = true;
-    std::erase_if(scenes_, [](const std::unique_ptr<scene>& s) { return s->unloading_; });
 }
 
 // ---------------------------------------------------------------- objects
@@ -250,6 +251,7 @@ void world::remove_destroyed() {
             c->dead_ = true;
             cancel_routines(*c);
             c->on_destroy();
+            c->until_destroyed_.clear();
         }
     }
     std::erase_if(live_, [](const component* c) { return c->dead_; });

@@ -8,8 +8,10 @@
 //   3. start of components not yet started, then update of every active component;
 //   4. routines whose timed wait has elapsed or whose operation is done, then each
 //      system's late step (tweens, animation controllers, particle effects);
-//   5. scene operations requested in earlier frames complete (unloads, then loads with
-//      their scene-loaded notification); objects destroyed during the frame are removed.
+//   5. scene operations requested in earlier frames complete: unloads (the scenes' objects
+//      are destroyed and removed, with every object destroyed so far in the frame), then
+//      loads with their scene-loaded notification; objects destroyed during the
+//      notification are removed after it.
 // Rendering, where there is any, is the host's business after frame() returns.
 #include <cstdint>
 #include <memory>
@@ -20,6 +22,7 @@
 #include "platform/runtime/callback.h"
 #include "platform/runtime/clock.h"
 #include "platform/runtime/host_services.h"
+#include "platform/runtime/listener_list.h"
 #include "platform/runtime/object.h"
 #include "platform/runtime/object_template.h"
 #include "platform/runtime/random.h"
@@ -174,7 +177,8 @@ private:
     std::vector<pending_load> loads_;
     std::vector<pending_unload> unloads_;
     std::vector<game_object*> destroy_queue_;
-    std::vector<callback1<scene*>> scene_loaded_listeners_;
+    listener_list<callback1<scene*>> scene_loaded_listeners_{
+        {on_duplicate::keep, on_remove::first_equal, on_pass::live_list}};
 };
 
 } // namespace bl

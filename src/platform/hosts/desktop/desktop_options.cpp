@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/hosts/headless/number_text.h"
+#include "platform/run/number_text.h"
 
 namespace bl {
 

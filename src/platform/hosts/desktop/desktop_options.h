@@ -1,6 +1,6 @@
 #pragma once
 // The options only the windowed game has, taken out of the command line before the shared
-// options are read (platform/hosts/headless/command_line.h):
+// options are read (platform/run/command_line.h):
 //
 //   brightlane [--window WxH] [--screenshot FILE --at S] [shared options without --headless]
 //

@@ -1,6 +1,4 @@
-#include "platform/hosts/headless/run_control.h"
-
-#include "platform/hosts/headless/bot_player.h"
+#include "platform/run/run_control.h"
 
 namespace bl {
 
@@ -9,7 +7,7 @@ run_control::run_control(game_session& session, const command_line_options& opti
     : session_(session), seconds_(options.seconds), frames_(options.frames) {
     world& w = session.game_world();
     if (script) script_ = &w.add_system<script_player>(w, std::move(*script));
-    if (options.bot) w.add_system<bot_player>(w);
+    if (options.bot) session.game().add_bot(w);
 }
 
 bool run_control::length_reached() const {
@@ -29,6 +27,14 @@ bool run_control::stopped(std::string& error) const {
         return true;
     }
     return false;
+}
+
+bool read_script_option(const command_line_options& options, std::optional<input_script>& script) {
+    if (options.script_path.empty()) return true;
+    std::string error;
+    script = load_input_script(options.script_path, error);
+    if (!script) print_line(stderr, error);
+    return script.has_value();
 }
 
 } // namespace bl

@@ -1,13 +1,13 @@
 #pragma once
 // What the command line asks of a run, the same for the headless and the window hosts: the
-// input drivers (the script, the bot) that join the session before it starts, and when the
-// run is over.
+// input drivers (the script, the program's bot) that join the session before it starts, and
+// when the run is over.
 #include <optional>
 #include <string>
 
-#include "platform/hosts/game_session.h"
-#include "platform/hosts/headless/command_line.h"
-#include "platform/hosts/headless/input_script.h"
+#include "platform/run/command_line.h"
+#include "platform/run/game_session.h"
+#include "platform/run/input_script.h"
 
 namespace bl {
 
@@ -31,5 +31,10 @@ private:
     std::optional<std::int64_t> frames_;
     script_player* script_ = nullptr; // owned by the world
 };
+
+// The --script of the command line, read and checked before anything runs. False after
+// printing its one error line to stderr (the run then exits with usage_exit_code); true with
+// no script when none is given.
+bool read_script_option(const command_line_options& options, std::optional<input_script>& script);
 
 } // namespace bl

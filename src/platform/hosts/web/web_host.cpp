@@ -1,27 +1,23 @@
-// The game in the browser: the shared game session on a WebGL 1 canvas, touch and mouse as
-// the pointer, the saves in localStorage, sound on Web Audio, haptics by vibration and the
-// reports on the console. The browser calls frame() once per display refresh.
+#include "platform/hosts/web/web_host.h"
+
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
 
-#include "platform/hosts/game_session.h"
 #include "platform/hosts/web/browser_storage.h"
 #include "platform/hosts/web/local_storage_store.h"
-#include "platform/hosts/web/test_interface.h"
 #include "platform/hosts/web/vibration_haptics.h"
 #include "platform/hosts/web/web_audio.h"
 #include "platform/hosts/web/web_canvas.h"
 #include "platform/hosts/web/web_pointer.h"
 #include "platform/hosts/web/webgl_functions.h"
 #include "platform/render/renderer.h"
-#include "platform/services/analytics_clients.h"
+#include "platform/run/host_wiring.h"
 #include "platform/services/debug_log.h"
 
 // The shell's note over the page, for a game that cannot run here.
@@ -43,9 +39,6 @@ namespace {
 
 // Where the build packs data/scenes.
 constexpr const char* scene_dir = "/scenes";
-// The longest game step one frame takes: after a stall (a hidden tab, a slow phone) the game
-// resumes where it was instead of leaping ahead; the real-time clock still gets the pause.
-constexpr float longest_frame = 0.25f;
 
 // The saves: localStorage, or for this visit only where the browser refuses it.
 std::unique_ptr<key_value_store> open_store(browser_storage& storage) {
@@ -56,20 +49,14 @@ std::unique_ptr<key_value_store> open_store(browser_storage& storage) {
 
 class web_host {
 public:
-    web_host()
-        : store_(open_store(storage_)),
-          log_(std::filesystem::path{}),
-          analytics_(log_),
-          publisher_(log_),
-          session_(scene_dir, std::random_device{}(),
-                   host_services{.store = store_.get(),
-                                 .audio = &audio_.device(),
-                                 .haptic = &haptics_,
-                                 .analytics = &analytics_,
-                                 .publisher = &publisher_}) {
-        log_.set_clock(&session_.game_world().time());
-        log_.set_echo(stdout);
-    }
+    web_host(const game_program& game, test_state_source& probe)
+        : wiring_(game, host_parts{.store = open_store(storage_),
+                                   .audio = &audio_.device(),
+                                   .haptic = &haptics_,
+                                   .echo = stdout,
+                                   .scene_dir = scene_dir,
+                                   .seed = std::random_device{}()}),
+          probe_(probe) {}
 
     // Creates the main scene and starts listening to the page. False after a note.
     bool start() {
@@ -79,12 +66,12 @@ public:
         }
         if (!make_renderer()) return false;
         std::string error;
-        if (!session_.start(error)) {
+        if (!session().start(error)) {
             debug_log(error);
             bl_show_note("Bright Lane could not load its scenes.");
             return false;
         }
-        pointer_ = std::make_unique<web_pointer>(session_.ui(), canvas_);
+        pointer_ = std::make_unique<web_pointer>(session().ui(), canvas_);
         pointer_->on_gesture = callback::bind<&web_host::on_gesture>(this);
         pointer_->listen();
         emscripten_set_visibilitychange_callback(this, EM_FALSE, &web_host::on_visibility);
@@ -96,9 +83,9 @@ public:
         const double time = now();
         const auto real_delta = static_cast<float>(time - last_time_);
         last_time_ = time;
-        session_.game_world().frame(std::min(real_delta, longest_frame), real_delta);
+        session().game_world().frame(std::min(real_delta, longest_frame), real_delta);
         draw();
-        test_interface::publish(test_.read());
+        publish_test_state(probe_.read());
         if (!first_frame_drawn_) {
             first_frame_drawn_ = true;
             bl_mark_first_frame();
@@ -107,6 +94,7 @@ public:
 
 private:
     static double now() { return emscripten_get_now() / 1000.0; }
+    game_session& session() { return wiring_.session(); }
 
     void on_gesture() { audio_.unlock(); }
 
@@ -134,21 +122,17 @@ private:
         if (!renderer_) return;
         canvas_.follow_size();
         const vec2 size = canvas_.buffer_size();
-        renderer_->draw(session_.game_world(), static_cast<int>(size.x), static_cast<int>(size.y));
+        renderer_->draw(session().game_world(), static_cast<int>(size.x), static_cast<int>(size.y));
     }
 
     browser_storage storage_;
-    std::unique_ptr<key_value_store> store_;
     web_audio audio_;
     vibration_haptics haptics_;
-    event_log log_;
-    event_log_analytics analytics_;
-    event_log_publisher publisher_;
-    game_session session_;
+    host_wiring wiring_;
+    test_state_source& probe_;
     web_canvas canvas_;
     std::unique_ptr<renderer> renderer_;
     std::unique_ptr<web_pointer> pointer_;
-    test_interface test_;
     double last_time_ = 0;
     bool first_frame_drawn_ = false;
 };
@@ -157,12 +141,12 @@ void run_frame(void* host) { static_cast<web_host*>(host)->frame(); }
 
 } // namespace
 
-} // namespace bl
-
-int main() {
+int run_web(const game_program& game, test_state_source& probe) {
     // The host lives as long as the page: the browser keeps calling its frame after main returns.
-    auto* host = new bl::web_host();
+    auto* host = new web_host(game, probe);
     if (!host->start()) return 1;
-    emscripten_set_main_loop_arg(&bl::run_frame, host, 0, false);
+    emscripten_set_main_loop_arg(&run_frame, host, 0, false);
     return 0;
 }
+
+} // namespace bl

@@ -1,11 +1,11 @@
-#include "platform/hosts/headless/command_line.h"
+#include "platform/run/command_line.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
-#include "platform/hosts/headless/number_text.h"
+#include "platform/run/number_text.h"
 
 namespace bl {
 
@@ -151,6 +151,12 @@ std::string help_text() {
         text += left + std::string(spec.meaning) + "\n";
     }
     return text;
+}
+
+void print_line(std::FILE* out, std::string_view line) {
+    std::fwrite(line.data(), 1, line.size(), out);
+    std::fputc('\n', out);
+    std::fflush(out);
 }
 
 int report_usage_error(std::string_view why) {

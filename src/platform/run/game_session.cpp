@@ -1,8 +1,7 @@
-#include "platform/hosts/game_session.h"
+#include "platform/run/game_session.h"
 
 #include <filesystem>
 
-#include "frame/game_types.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/particle_effect.h"
 #include "platform/anim/tween.h"
@@ -21,9 +20,10 @@ world_config seeded(std::uint64_t seed) {
 
 } // namespace
 
-game_session::game_session(std::string scene_dir, std::uint64_t seed, const host_services& services)
-    : scene_dir_(std::move(scene_dir)), source_(registry_, scene_dir_), world_(seeded(seed)) {
-    register_game_types(registry_);
+game_session::game_session(const game_program& game, std::string scene_dir, std::uint64_t seed,
+                           const host_services& services)
+    : game_(game), scene_dir_(std::move(scene_dir)), source_(registry_, scene_dir_), world_(seeded(seed)) {
+    game_.register_types(registry_);
     world_.services = services;
     world_.set_scene_source(&source_);
 }

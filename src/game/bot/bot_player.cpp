@@ -1,4 +1,4 @@
-#include "platform/hosts/headless/bot_player.h"
+#include "bot/bot_player.h"
 
 #include <algorithm>
 #include <array>

@@ -1,9 +1,10 @@
 #pragma once
 // The set-up every host shares: the game's types, a world with the runtime's systems, the
-// scene files and the main scene. The host brings the services (store, sound, haptics,
-// analytics clients), adds what feeds it input, and drives the frames.
+// scene files and the main scene. The program brings the game (its types and its bot), the
+// host brings the services (store, sound, haptics, analytics clients), adds what feeds it
+// input, and drives the frames.
 //
-//   bl::game_session session(scene_dir, seed, services);
+//   bl::game_session session(game, scene_dir, seed, services);
 //   session.game_world().add_system<bl::script_player>(...);  // input fed at each input step
 //   if (!session.start(error)) return fail(error);             // the main scene is created here
 //   while (running) session.game_world().frame(dt, real_dt);
@@ -18,15 +19,24 @@ namespace bl {
 
 class ui_system;
 
+// What a program brings to the runtime: the game's types, as its scene files name them, and
+// the bot that plays it when asked (--bot). The platform knows the game only through these.
+struct game_program {
+    void (*register_types)(type_registry& registry) = nullptr;
+    // Adds the bot to the world as an input driver; before the session starts.
+    void (*add_bot)(world& w) = nullptr;
+};
+
 class game_session {
 public:
     // Level scenes are loaded by name from `scene_dir` too; `seed` seeds the world's one
     // random source.
-    game_session(std::string scene_dir, std::uint64_t seed, const host_services& services);
+    game_session(const game_program& game, std::string scene_dir, std::uint64_t seed, const host_services& services);
     game_session(const game_session&) = delete;
     game_session& operator=(const game_session&) = delete;
 
     world& game_world() { return world_; }
+    const game_program& game() const { return game_; }
     const std::string& scene_dir() const { return scene_dir_; }
 
     // Call once. Adds the runtime's systems (physics, tweens, animation controllers, particle
@@ -52,6 +62,7 @@ private:
         std::string refused;
     };
 
+    game_program game_;
     std::string scene_dir_;
     // The registry outlives the world, since the scenes' templates use it.
     type_registry registry_;

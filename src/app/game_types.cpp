@@ -1,6 +1,7 @@
-#include "frame/game_types.h"
+#include "app/game_types.h"
 
 #include "audio/audio_types.h"
+#include "bot/bot_player.h"
 #include "flow/flow_types.h"
 #include "frame/frame_types.h"
 #include "gameplay/gameplay_types.h"
@@ -30,4 +31,15 @@ void register_game_types(bl::type_registry& registry) {
     register_gameplay_types(registry);
     register_ui_game_types(registry);
     register_shop_types(registry);
+}
+
+namespace {
+
+void add_bot(bl::world& w) { w.add_system<bl::bot_player>(w); }
+
+} // namespace
+
+const bl::game_program& brightlane_game() {
+    static const bl::game_program game{.register_types = &register_game_types, .add_bot = &add_bot};
+    return game;
 }

@@ -7,6 +7,7 @@
 // Parsing only reads and checks the words; which host runs, and what it makes of the
 // options, is the program's business. Every option may be given once.
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <span>
 #include <string>
@@ -40,6 +41,12 @@ std::string help_text();
 
 // Exit status of a bad command line (and of a bad input script).
 inline constexpr int usage_exit_code = 2;
+// Exit status of a run that failed: the store, a scene file, a click of the script, the window.
+inline constexpr int failure_exit_code = 1;
+
+// Writes `line` and a newline to `out` and flushes it, so the line is whole even if the
+// program stops right after.
+void print_line(std::FILE* out, std::string_view line);
 
 // Prints "brightlane: WHY" and the usage line to stderr; returns usage_exit_code.
 int report_usage_error(std::string_view why);

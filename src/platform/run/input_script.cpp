@@ -1,4 +1,4 @@
-#include "platform/hosts/headless/input_script.h"
+#include "platform/run/input_script.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -8,7 +8,7 @@
 #include <span>
 #include <sstream>
 
-#include "platform/hosts/headless/number_text.h"
+#include "platform/run/number_text.h"
 #include "platform/runtime/object.h"
 #include "platform/runtime/scene.h"
 #include "platform/ui/ui_button.h"
