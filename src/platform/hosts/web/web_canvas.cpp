@@ -24,7 +24,10 @@ bool web_canvas::open() {
     attributes.alpha = EM_FALSE;
     attributes.depth = EM_TRUE;
     attributes.stencil = EM_FALSE;
-    attributes.antialias = EM_TRUE;
+    // No multisampling, as in the desktop window: the shapes are large and flat, and at the
+    // pixel ratios drawn (up to 2) the edges stay fine, while a software WebGL (phones whose GPU
+    // the browser refuses, machines without one) would spend most of each frame resolving it.
+    attributes.antialias = EM_FALSE;
     // The renderer needs no extension; turning them all on costs tens of milliseconds.
     attributes.enableExtensionsByDefault = EM_FALSE;
     attributes.majorVersion = 1;
