@@ -8,6 +8,8 @@
 // Finish_Chase_Dollar_Level), and without the unlock table.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -94,6 +96,7 @@ public:
 
     event_log events;
     json store;
+    std::string data_file(const std::string& name) const { return scratch_.file("data/" + name); }
 
 private:
     void set_levels(const std::vector<std::string>& levels, std::optional<int> coins_per_dollar) {
@@ -284,6 +287,54 @@ TEST(FlowScenario, ALostLevelPaysNothing) {
                                                                     "Start Level001_Win_Level"}));
     EXPECT_EQ(game.store["Current_Level_Index"], 1);
     EXPECT_EQ(game.store["Coins"], 0);
+}
+
+// The game cannot go on without its level: a name that is not a scene name, a scene file
+// that is not there, and an empty list each end the run with one line and exit 1.
+TEST(FlowScenario, ALevelThatCannotBeLoadedEndsTheRunWithOneLineAndExit1) {
+    const struct {
+        std::vector<std::string> levels;
+        std::string line_start;
+    } cases[] = {
+        {{"../../x"}, "Cannot load scene \"../../x\": scene names are letters, digits and '_' only"},
+        {{"/etc/passwd"}, "Cannot load scene \"/etc/passwd\": scene names are letters, digits and '_' only"},
+        {{"Not_There"}, "/Not_There.json: /: -: cannot open the file"},
+        {{}, "Game_Control: Levels is empty, no level to load"},
+    };
+    for (const auto& c : cases) {
+        game_run game(c.levels);
+        const run_result r = game.play(tap(2), 10);
+        EXPECT_EQ(r.status, 1) << c.line_start;
+        const std::vector<std::string> lines = lines_of(r.err);
+        const auto found = std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.starts_with(c.line_start) || line.ends_with(c.line_start);
+        });
+        EXPECT_EQ(found, 1) << r.err;
+        EXPECT_TRUE(game.events.progressions().empty()) << "no level starts";
+    }
+}
+
+// Another program holds the store's write lock through a won level: the save is not reported
+// as saved, the store keeps the previous save, and the next run's save lands.
+TEST(FlowScenario, ASaveIntoALockedStoreIsOneLineAndTheNextSaveLands) {
+    game_run game({"Win_Level"});
+    ASSERT_EQ(game.play("0 quit\n", 1).status, 0); // creates the store
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(game.data_file("brightlane.db").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const std::string win = tap(2) + click(9, next_button);
+    run_result r = game.play(win, 10);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(count_lines(r.err, "Game Data Saved!"), 0) << r.err;
+    EXPECT_EQ(count_lines(r.err, game.data_file("brightlane.db") + ": cannot start a group of writes (database is locked)"), 1)
+        << r.err;
+    EXPECT_FALSE(game.store.contains("Current_Level_Index"));
+
+    r = game.play(win, 10);
+    EXPECT_EQ(count_lines(r.err, "Game Data Saved!"), 1) << r.err;
+    EXPECT_EQ(game.store["Current_Level_Index"], 1);
 }
 
 TEST(FlowScenario, ALevelWithoutALevelControlRootLeavesTheCoverUp) {

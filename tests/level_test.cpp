@@ -72,7 +72,11 @@ public:
     void remove(std::string_view key) override { inner.remove(key); }
     std::map<std::string, bl::store_value> all() const override { return inner.all(); }
     void begin_group() override { journal.push_back("begin"); }
-    void commit_group() override { journal.push_back("commit"); }
+    bool commit_group() override {
+        journal.push_back("commit");
+        return commit_lands;
+    }
+    bool commit_lands = true;
     bl::memory_store inner;
 };
 
@@ -327,6 +331,19 @@ TEST_F(Level, ASaveWritesItsFourKeysInOneGroup) {
     EXPECT_EQ(store.get_int("Save_Data_Version"), 1);
     EXPECT_EQ(store.get_int("Coins"), 40);
     EXPECT_EQ(log.count("Game Data Saved!"), 1);
+}
+
+// A save the store could not land is not reported as saved; the next save writes the fields,
+// still the truth, again.
+TEST_F(Level, ASaveThatDidNotLandIsNotReportedAndTheNextOneIs) {
+    load_main({"A"});
+    store.commit_lands = false;
+    game->Finish_Current_Level();
+    EXPECT_EQ(log.count("Game Data Saved!"), 0);
+    store.commit_lands = true;
+    game->Finish_Current_Level();
+    EXPECT_EQ(log.count("Game Data Saved!"), 1);
+    EXPECT_EQ(store.get_int("Current_Level_Index"), 2);
 }
 
 TEST_F(Level, CoinsSpentAtExactlyThePriceAndOnlyThisLevelsCoinsAreTakenBack) {

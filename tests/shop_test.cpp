@@ -478,12 +478,18 @@ TEST(ShopRecord, ANameGoesToItsFirstItemOnlyAndUnknownNamesAreSkipped) {
     EXPECT_TRUE(log.lines.empty());
 }
 
+// The saved record is outside data: whatever shape it has, a start never crashes on it.
 TEST(ShopRecord, ABadRecordChangesNothingAndLogsOneLine) {
     struct row {
-        const char* text;
-        const char* line;
+        std::string text;
+        std::string line;
     };
     const row rows[] = {
+        {"{\"Shop_Items\":" + std::string(200000, '[') + std::string(200000, ']') + "}",
+         "Shop_Data: nested deeper than a shop record (at byte 21); every shop item keeps its state"},
+        {"{\"Shop_Items\":[],\"x\":\"" + std::string(2 << 20, 'x') + "\"}",
+         "Shop_Data: a text of 2097176 bytes, more than a shop record may have (1048576); every shop item keeps "
+         "its state"},
         {"", "Shop_Data: not a JSON text; every shop item keeps its state"},
         {"Shop_Items", "Shop_Data: not a JSON text; every shop item keeps its state"},
         {R"({"Shop_Items":[{"Item_Name":"Top_Red","Item_State":4})", "Shop_Data: not a JSON text; every shop item keeps its state"},
@@ -511,7 +517,7 @@ TEST(ShopRecord, ABadRecordChangesNothingAndLogsOneLine) {
          "Shop_Data: Shop_Items[0].Item_State: expected an integer from 0 to 5, got 18446744073709551615; every shop item keeps its state"},
     };
     for (const row& r : rows) {
-        SCOPED_TRACE(r.text);
+        SCOPED_TRACE(r.line);
         shop_game g;
         const auto before = g.states();
         bl::capture_log_sink log;

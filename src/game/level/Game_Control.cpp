@@ -75,16 +75,16 @@ void Game_Control::Load_Game_Data() {
 
 void Game_Control::Save_Game_Data() {
     std::string shop_data = GDG::Shop_Control ? GDG::Shop_Control->Get_Save_Data() : std::string();
-    {
-        // The four keys land together, so a crash never leaves half of one save.
-        bl::key_value_store& store = Store();
-        bl::store_group group(store);
-        store.set_int("Coins", Coins);
-        store.set_int("Current_Level_Index", Current_Level_Index);
-        store.set_string("Shop_Data", shop_data);
-        store.set_int("Save_Data_Version", Save_Data_Version);
-    }
-    bl::debug_log("Game Data Saved!");
+    // The four keys land together, so a crash never leaves half of one save. A save the store
+    // could not land has its one line from the store; the previous save stays whole, and the
+    // fields, still the truth, are written again at the next save.
+    bl::key_value_store& store = Store();
+    bl::store_group group(store);
+    store.set_int("Coins", Coins);
+    store.set_int("Current_Level_Index", Current_Level_Index);
+    store.set_string("Shop_Data", shop_data);
+    store.set_int("Save_Data_Version", Save_Data_Version);
+    if (group.commit()) bl::debug_log("Game Data Saved!");
 }
 
 void Game_Control::Earn_Coins(std::int32_t amount) {
@@ -164,7 +164,7 @@ void Game_Control::Load_Level() {
     Unset_Links();
     Current_Level_Coins = 0;
     if (Levels.empty()) {
-        bl::debug_log("Game_Control: Levels is empty, no level to load");
+        owner_world().fail_run("Game_Control: Levels is empty, no level to load");
         return;
     }
     Current_Scene_Name = Get_Current_Level_Scene_Name();

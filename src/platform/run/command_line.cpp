@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/run/number_text.h"
+#include "platform/services/printable_text.h"
 
 namespace bl {
 
@@ -14,7 +15,7 @@ namespace {
 using namespace std::string_view_literals;
 
 bool refuse(std::string& why, std::string_view expected, std::string_view value) {
-    why = std::string(expected) + ", got \"" + std::string(value) + "\"";
+    why = std::string(expected) + ", got " + quoted_printable(value);
     return false;
 }
 
@@ -105,8 +106,8 @@ std::optional<command_line_options> parse_command_line(std::span<const char* con
         const std::string_view word = args[i];
         const option_spec* spec = find_option(word);
         if (!spec) {
-            error = word.starts_with('-') ? "unknown option " + std::string(word)
-                                          : "unexpected argument \"" + std::string(word) + "\"";
+            error = word.starts_with('-') ? "unknown option " + printable(word)
+                                          : "unexpected argument " + quoted_printable(word);
             return std::nullopt;
         }
         if (std::find(seen.begin(), seen.end(), spec->name) != seen.end()) {

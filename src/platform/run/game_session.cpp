@@ -28,12 +28,6 @@ game_session::game_session(const game_program& game, std::string scene_dir, std:
     world_.set_scene_source(&source_);
 }
 
-std::unique_ptr<scene> game_session::level_source::build_scene(std::string_view name, std::string& error) {
-    std::unique_ptr<scene> built = files.build_scene(name, error);
-    if (!built && refused.empty()) refused = error;
-    return built;
-}
-
 bool game_session::start(std::string& error) {
     world_.add_system<physics_world>();
     world_.add_system<tween_system>();

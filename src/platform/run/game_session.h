@@ -49,24 +49,17 @@ public:
     // The UI's pointer routing, for hosts that report the pointer (after start()).
     ui_system& ui() { return *ui_; }
 
-    // The error line of the first level scene file refused so far (the world has logged it
-    // already); empty while every level loaded. The game cannot go on without its level.
-    const std::string& refused_level() const { return source_.refused; }
+    // The line of the first level that could not be loaded (a refused or missing scene file,
+    // a name that is not a scene name, no level at all); the world has logged it already.
+    // Empty while every level loaded. The game cannot go on without its level.
+    const std::string& refused_level() const { return world_.run_failure(); }
 
 private:
-    // The scene files, remembering the first refusal.
-    struct level_source final : scene_source {
-        level_source(const type_registry& registry, const std::string& dir) : files(registry, dir) {}
-        std::unique_ptr<scene> build_scene(std::string_view name, std::string& error) override;
-        scene_file_source files;
-        std::string refused;
-    };
-
     game_program game_;
     std::string scene_dir_;
     // The registry outlives the world, since the scenes' templates use it.
     type_registry registry_;
-    level_source source_;
+    scene_file_source source_;
     world world_;
     ui_system* ui_ = nullptr;
 };

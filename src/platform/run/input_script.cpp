@@ -4,13 +4,14 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <span>
-#include <sstream>
 
 #include "platform/run/number_text.h"
 #include "platform/runtime/object.h"
 #include "platform/runtime/scene.h"
+#include "platform/services/printable_text.h"
 #include "platform/ui/ui_button.h"
 #include "platform/ui/ui_canvas.h"
 #include "platform/ui/ui_system.h"
@@ -46,7 +47,6 @@ std::vector<std::string_view> split_words(std::string_view line) {
     return words;
 }
 
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 // Reads one script line into an event, keeping track of whether the pointer is held.
 class line_reader {
@@ -58,7 +58,7 @@ public:
         line_ = number;
         const std::vector<std::string_view> words = split_words(line);
         if (words.empty()) return true;
-        if (words.size() < 2) return fail("expected \"TIME EVENT ...\", got " + quoted(words[0]));
+        if (words.size() < 2) return fail("expected \"TIME EVENT ...\", got " + quoted_printable(words[0]));
 
         script_event event;
         event.line = number;
@@ -71,7 +71,7 @@ public:
         else if (verb == "drag") ok = read_drag(args, event);
         else if (verb == "click") ok = read_click(args, event);
         else if (verb == "quit") ok = read_quit(args, event);
-        else return fail("unknown event " + quoted(verb) + " (press, drag, release, click or quit)");
+        else return fail("unknown event " + quoted_printable(verb) + " (press, drag, release, click or quit)");
         if (!ok) return false;
 
         out.push_back(std::move(event));
@@ -87,9 +87,9 @@ private:
     bool read_time(std::string_view word, double& time) {
         const auto t = read_number<double>(word);
         if (!t || !std::isfinite(*t) || *t < 0)
-            return fail("time: expected seconds, 0 or more, got " + quoted(word));
+            return fail("time: expected seconds, 0 or more, got " + quoted_printable(word));
         if (*t < last_time_)
-            return fail("time " + std::string(word) + " is before the previous event's; times never go back");
+            return fail("time " + printable(word) + " is before the previous event's; times never go back");
         time = last_time_ = *t;
         return true;
     }
@@ -102,7 +102,7 @@ private:
         for (size_t i = 0; i < 2; ++i) {
             const auto number = read_number<float>(args[i]);
             if (!number || !std::isfinite(*number))
-                return fail(std::string(verb) + ": expected a number, got " + quoted(args[i]));
+                return fail(std::string(verb) + ": expected a number, got " + quoted_printable(args[i]));
             v[i] = *number;
         }
         out = {v[0], v[1]};
@@ -114,7 +114,7 @@ private:
         event.what = what;
         if (!read_pair(verb, args, "X Y", event.pointer)) return false;
         if (!ui_canvas::reference_rect().contains(event.pointer))
-            return fail(std::string(verb) + " " + std::string(args[0]) + " " + std::string(args[1]) +
+            return fail(std::string(verb) + " " + printable(args[0]) + " " + printable(args[1]) +
                         " is off the 1080 x 1920 screen");
         if (what == script_event::kind::release && !held_) return fail("release with no pointer pressed");
         held_ = what == script_event::kind::press;
@@ -138,7 +138,7 @@ private:
 
     bool read_quit(std::span<const std::string_view> args, script_event& event) {
         event.what = script_event::kind::quit;
-        if (!args.empty()) return fail("quit takes nothing, got " + quoted(args[0]));
+        if (!args.empty()) return fail("quit takes nothing, got " + quoted_printable(args[0]));
         return true;
     }
 
@@ -164,18 +164,32 @@ std::optional<input_script> parse_input_script(std::string_view text, std::strin
 }
 
 std::optional<input_script> load_input_script(const std::string& path, std::string& error) {
+    const std::string file = printable(path);
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = file + ": cannot read the script (it is a folder)";
+        return std::nullopt;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        error = path + ": cannot read the script (" + std::strerror(errno) + ")";
+        error = file + ": cannot read the script (" + std::strerror(errno) + ")";
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
+    // Read in pieces up to the limit, so that a pipe or a device is held to it too.
+    std::string text;
+    char piece[64 * 1024];
+    while (in.read(piece, sizeof piece) || in.gcount() > 0) {
+        text.append(piece, static_cast<size_t>(in.gcount()));
+        if (text.size() > max_script_bytes) {
+            error = file + ": the script is longer than " + std::to_string(max_script_bytes >> 20) + " MB";
+            return std::nullopt;
+        }
+    }
     if (in.bad()) {
-        error = path + ": cannot read the script";
+        error = file + ": cannot read the script";
         return std::nullopt;
     }
-    return parse_input_script(text.str(), path, error);
+    return parse_input_script(text, file, error);
 }
 
 // ---------------------------------------------------------------- playing
@@ -214,10 +228,10 @@ void script_player::feed_pointer(const script_event& event) {
 void script_player::click(const script_event& event) {
     const scene* main = world_.main_scene();
     game_object* target = main ? main->find_path(event.path) : nullptr;
-    if (!target) return fail(event, "click " + event.path + ": no object at that path in the main scene");
+    if (!target) return fail(event, "click " + printable(event.path) + ": no object at that path in the main scene");
     ui_button* button = target->get_component<ui_button>();
-    if (!button) return fail(event, "click " + event.path + ": the object is not a button (it has no ui_button)");
-    if (!target->active_in_hierarchy()) return fail(event, "click " + event.path + ": the button is not active");
+    if (!button) return fail(event, "click " + printable(event.path) + ": the object is not a button (it has no ui_button)");
+    if (!target->active_in_hierarchy()) return fail(event, "click " + printable(event.path) + ": the button is not active");
     // What a tap on it does: its bound operations, unless the button is not interactable.
     button->on_pointer_click();
 }

@@ -39,8 +39,13 @@ struct input_script {
     bool quits() const;
 };
 
+// Scripts are written by hand or generated for a run; one longer than this is refused
+// rather than held in memory event by event.
+inline constexpr size_t max_script_bytes = size_t{16} << 20;
+
 // Reads and checks the whole script before anything runs. On the first bad line: nullopt
-// and "FILE:LINE: why"; a file that cannot be read: "FILE: why".
+// and "FILE:LINE: why"; a file that cannot be read (a folder, one over max_script_bytes):
+// "FILE: why". Text quoted from the file is made printable (printable_text.h).
 std::optional<input_script> load_input_script(const std::string& path, std::string& error);
 std::optional<input_script> parse_input_script(std::string_view text, std::string_view file, std::string& error);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/services/debug_log.h"
+#include "platform/services/printable_text.h"
 
 namespace bl {
 
@@ -134,8 +135,7 @@ scene& world::load_main_scene(std::unique_ptr<scene> s) {
 
 std::shared_ptr<const async_op> world::load_scene_additive(std::string_view name) {
     if (!is_identifier(name)) {
-        debug_log("Cannot load scene \"" + std::string(name) +
-                  "\": scene names are letters, digits and '_' only");
+        fail_run("Cannot load scene " + quoted_printable(name) + ": scene names are letters, digits and '_' only");
         return nullptr;
     }
     auto op = std::make_shared<async_op>();
@@ -147,6 +147,11 @@ std::shared_ptr<const async_op> world::unload_scene(scene& s) {
     auto op = std::make_shared<async_op>();
     unloads_.push_back({&s, op, clock_.frame});
     return op;
+}
+
+void world::fail_run(std::string line) {
+    debug_log(line);
+    if (run_failure_.empty()) run_failure_ = std::move(line);
 }
 
 void world::add_scene_loaded_listener(callback1<scene*> cb) { scene_loaded_listeners_.add(cb); }
@@ -187,7 +192,7 @@ void world::complete_scene_operations() {
         std::string error;
         std::unique_ptr<scene> s = source_ ? source_->build_scene(l.name, error) : nullptr;
         if (!s) {
-            debug_log(error.empty() ? "Cannot load scene \"" + l.name + "\": no scene source" : error);
+            fail_run(error.empty() ? "Cannot load scene \"" + l.name + "\": no scene source" : error);
             l.op->failed = true;
             l.op->done = true;
             continue;

@@ -90,13 +90,19 @@ public:
     scene* main_scene() const { return main_scene_; }
     void set_scene_source(scene_source* source) { source_ = source; }
     // Adds a scene by name; it completes at the scene step of a later frame. A name that is
-    // not an identifier is refused: one log line and nullptr.
+    // not an identifier is refused: nullptr and a run failure. A scene the source cannot
+    // build is a run failure too: its operation reports failed.
     std::shared_ptr<const async_op> load_scene_additive(std::string_view name);
     std::shared_ptr<const async_op> unload_scene(scene& s);
     int scene_count() const { return static_cast<int>(scenes_.size()); }
     scene* scene_at(int index) const { return scenes_[static_cast<size_t>(index)].get(); }
     void add_scene_loaded_listener(callback1<scene*> cb);
     void remove_scene_loaded_listener(callback1<scene*> cb);
+
+    // The game cannot go on (a scene it asked for will never come): logs the line and keeps
+    // the first one, which the hosts check after each frame to end the run with it.
+    void fail_run(std::string line);
+    const std::string& run_failure() const { return run_failure_; }
 
     // First component of type T in all loaded scenes, active objects only, hierarchy order.
     template <class T> T* find_first() const {
@@ -172,6 +178,7 @@ private:
     std::vector<std::unique_ptr<scene>> scenes_;
     scene* main_scene_ = nullptr;
     scene_source* source_ = nullptr;
+    std::string run_failure_;
     std::vector<component*> live_; // awoken components in creation order
     std::vector<std::unique_ptr<routine_entry>> routines_;
     std::vector<pending_load> loads_;

@@ -1,9 +1,11 @@
 #include "platform/hosts/headless/headless_host.h"
 
+#include <map>
 #include <nlohmann/json.hpp>
 #include <variant>
 
 #include "platform/hosts/native/native_wiring.h"
+#include "platform/services/printable_text.h"
 
 namespace bl {
 
@@ -31,8 +33,15 @@ bool headless_host::run(std::string& error) {
 }
 
 void headless_host::dump_store() const {
+    // Every row in key order, those the game cannot read included, as the store shows them.
+    std::map<std::string, nlohmann::ordered_json> rows;
+    const key_value_store& store = wiring_->store();
+    // A named pair rather than a structured binding: clang 14 (the fuzz build) cannot capture
+    // a binding in a lambda.
+    for (const auto& row : store.all()) std::visit([&](const auto& v) { rows[row.first] = v; }, row.second);
+    for (const auto& [key, json_text] : store.unreadable()) rows[key] = nlohmann::ordered_json::parse(json_text);
     nlohmann::ordered_json all = nlohmann::ordered_json::object();
-    for (const auto& [key, value] : wiring_->store().all()) std::visit([&](const auto& v) { all[key] = v; }, value);
+    for (auto& [key, value] : rows) all[key] = std::move(value);
     // Strings come from the game and the store; text that is not UTF-8 is written with
     // replacement characters so the line stays parseable.
     print_line(out_, all.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
@@ -42,7 +51,7 @@ int run_headless(const game_program& game, const command_line_options& options) 
     std::optional<input_script> script;
     if (!read_script_option(options, script)) return usage_exit_code;
     if (!options.seconds && !options.frames && !(script && script->quits()))
-        return report_usage_error(script ? options.script_path + ": the script never quits; give --seconds or --frames"
+        return report_usage_error(script ? printable(options.script_path) + ": the script never quits; give --seconds or --frames"
                                          : "--headless needs --seconds, --frames or a --script that quits");
 
     std::string error;
