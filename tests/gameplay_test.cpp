@@ -211,6 +211,13 @@ TEST(Gameplay, PlayerStandsUntilTheFirstTouchThenWalksAtForwardSpeed) {
     EXPECT_FALSE(c.shown("/UI/Tap_To_Start"));
 }
 
+TEST(Gameplay, ThePromptGoesWithTheLevelsEndWhenSheWasNeverSetGoing) {
+    course c;
+    ASSERT_TRUE(c.shown("/UI/Tap_To_Start"));
+    c.pc->Level_Failed();
+    EXPECT_FALSE(c.shown("/UI/Tap_To_Start")) << "nothing to tap for under the failed screen";
+}
+
 TEST(Gameplay, SteeringMovesPointZeroOneFivePerPixelWithinTheBounds) {
     struct step {
         float drag_x, drag_y, x_after;
