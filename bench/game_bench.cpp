@@ -34,6 +34,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/scene_data/scene_loader.h"
 #include "platform/ui/ui_system.h"
 
 namespace {
@@ -73,19 +74,41 @@ fs::path work_dir(const std::string& name) {
     return dir;
 }
 
+// A generated level served from memory: the longest courses are larger than a scene file
+// may be. Loaded as a file's text is, without the game's own checks of a level.
+struct generated_level final : bl::scene_source {
+    generated_level(std::string level_name, std::string level_text) : name(std::move(level_name)), text(std::move(level_text)) {
+        brightlane_game().register_types(registry);
+    }
+    std::unique_ptr<bl::scene> build_scene(std::string_view asked, std::string& error) override {
+        if (asked != name) {
+            error = "no generated level " + std::string(asked);
+            return nullptr;
+        }
+        return bl::load_scene_text(registry, name + ".json", text, error);
+    }
+    bl::type_registry registry;
+    std::string name, text;
+};
+
 // A game on one level, ready to step frame by frame.
 class game {
 public:
     game(const std::string& level, const json* generated, bool bot) {
         GDG::Clear();
         const fs::path dir = work_dir(level + (bot ? "-bot" : ""));
-        const fs::path scenes = bl::bench::scenes_with_only(bl::shipped_scene_dir(), level, generated, dir / "scenes");
+        // A generated level comes from memory; the main scene only wants a file of its name.
+        const json placeholder = {{"objects", json::array()}};
+        const fs::path scenes =
+            bl::bench::scenes_with_only(bl::shipped_scene_dir(), level, generated ? &placeholder : nullptr, dir / "scenes");
         bl::command_line_options options;
         options.headless = true;
         options.scene_dir = scenes.string();
         options.data_dir = (dir / "data").string();
         options.bot = bot;
+        if (generated) source_ = std::make_unique<generated_level>(level, generated->dump());
         host_ = bl::headless_host::open(brightlane_game(), options, std::nullopt, stdout, error_);
+        if (host_ && source_) w().set_scene_source(source_.get());
         bot_ = bot;
     }
     ~game() {
@@ -118,6 +141,7 @@ public:
 
 private:
     std::string error_;
+    std::unique_ptr<generated_level> source_; // outlives the world
     std::unique_ptr<bl::headless_host> host_;
     bool bot_ = false;
 };
