@@ -290,14 +290,28 @@ void BM_Bot(benchmark::State& state) {
 // ---------------------------------------------------------------- start-up, save, throughput
 
 // From nothing to the first home frame: the store opened, the main scene created, one frame.
+// A later start (range 1) finds the saved game of the one before; a first start (range 0)
+// makes it in a new folder.
 void BM_StartUp(benchmark::State& state) {
+    const bool later = state.range(0) != 0;
+    const fs::path dir = work_dir("start-up");
+    bl::command_line_options options;
+    options.headless = true;
+    options.data_dir = (dir / "data").string();
+    int run = 0;
     for (auto _ : state) {
+        if (!later) options.data_dir = (dir / ("data-" + std::to_string(run++))).string();
+        GDG::Clear();
+        std::string error;
         const auto begin = steady::now();
-        game g(shipped_levels().front(), nullptr, false);
-        if (!g.ok()) return state.SkipWithError(g.error().c_str());
-        g.frame();
+        auto host = bl::headless_host::open(brightlane_game(), options, std::nullopt, stdout, error);
+        if (!host) return state.SkipWithError(error.c_str());
+        host->game_world().frame(frame_step, frame_step);
         state.SetIterationTime(seconds_since(begin));
+        host.reset();
     }
+    GDG::Clear();
+    state.SetLabel(later ? "a later start" : "a first start");
 }
 
 // One Save_Game_Data with the shipped shop, on SQLite, durable.
@@ -351,7 +365,7 @@ BENCHMARK(BM_CourseMemory)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark
 BENCHMARK(BM_BroadPhase)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(600);
 BENCHMARK(BM_UIAtRest)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(600);
 BENCHMARK(BM_Bot)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(600);
-BENCHMARK(BM_StartUp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_StartUp)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_Save)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(BM_Headless)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
