@@ -22,6 +22,7 @@
 #include "platform/services/debug_log.h"
 #include "platform/services/haptics.h"
 #include "platform/services/key_value_store.h"
+#include "platform/services/services_types.h"
 #include "platform/services/silent_audio_device.h"
 #include "registry_reset.h"
 
@@ -381,6 +382,7 @@ TEST_F(AudioSource, FollowsItsObjectsActivationAndFreesItsDeviceSource) {
 
 TEST(AudioTypes, SceneFileAuthorsSourcesAndButtonsReachTheShortcuts) {
     bl::type_registry reg;
+    bl::register_service_component_types(reg);
     register_audio_types(reg);
     std::string error;
     std::unique_ptr<bl::scene> s = bl::load_scene_file(reg, BRIGHTLANE_FIXTURES "/audio/main.json", error);

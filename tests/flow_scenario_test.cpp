@@ -187,6 +187,56 @@ TEST(FlowScenario, TheHomeScreensAutomaticPlayWaitsWhileTheShopIsOpen) {
     EXPECT_NEAR(starts[0], 5.25, 0.05) << "started by the press after the shop closed";
 }
 
+// A finger that goes down on a shop item, drags the list along and comes up on the same
+// item scrolls; only a tap that stays put presses the item.
+TEST(FlowScenario, DraggingTheShopListScrollsAndPressesNothing) {
+    const std::string open_shop = click(0.5, "/Canvas/Home_Screen/Shop_Button_Slot");
+    std::string drag = "1.0 press 900 850\n";
+    for (int i = 1; i <= 8; ++i) drag += std::to_string(1.0 + 0.05 * i) + " drag -100 0\n";
+    // After the list has come back under the finger, it comes up where it went down.
+    for (int i = 1; i <= 8; ++i) drag += std::to_string(1.4 + 0.05 * i) + " drag 100 0\n";
+    drag += "1.9 release 900 850\n";
+    const std::string tap_item = "2.5 press 900 850\n2.6 release 900 850\n";
+
+    for (const bool then_tap : {false, true}) {
+        SCOPED_TRACE(then_tap ? "then a tap on the item" : "the drag alone");
+        game_run game({"Win_Level"});
+        const run_result r = game.play(open_shop + drag + (then_tap ? tap_item : ""), 3);
+        ASSERT_EQ(r.status, 0) << r.err;
+        int presses = 0;
+        for (const json& e : game.events.events)
+            presses += e.value("event", "") == "ad" || e.value("event", "") == "design";
+        EXPECT_EQ(presses, then_tap ? 2 : 0) << "a press on the ad item asks for its video and reports it";
+    }
+}
+
+// Settings opened during a level stop its clock: the officer who catches her about 3 s after
+// the tap waits the 10 s the window is open, and the catch comes at the same game time. The
+// window still takes its toggles meanwhile.
+TEST(FlowScenario, SettingsOpenDuringALevelPausesItUntilTheyClose) {
+    const std::string open_settings = "/Canvas/Game_Screen/Settings_Button";
+    const std::string panel = "/Canvas/Settings_Popup/Window/Panel";
+    game_run game({"Chase_Level"});
+    ASSERT_EQ(game.play(tap(2), 8).status, 0);
+    const std::vector<double> unpaused = game.events.times_of("progression", "status", "Fail");
+    ASSERT_EQ(unpaused.size(), 1u);
+    ASSERT_LT(unpaused[0], 2.5 + 10) << "caught well within the time the window will be open";
+
+    const std::string script = tap(2) + click(2.5, open_settings) + click(6, panel + "/SFX_Button") +
+                               click(12.5, panel + "/Close_Button");
+    run_result r = game.play(script, 12.4);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(game.events.progressions(), std::vector<std::string>{"Start Level000_Chase_Level"})
+        << "no outcome while the window is open";
+
+    r = game.play(script, 12.5 + 8);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<double> paused = game.events.times_of("progression", "status", "Fail");
+    ASSERT_EQ(paused.size(), 1u) << "the level goes on once the window closes";
+    EXPECT_NEAR(paused[0], unpaused[0], 0.05) << "the open window took no game time";
+    EXPECT_EQ(game.store["Settings_SFX_On"], 0) << "the switch worked while the level stood still";
+}
+
 TEST(FlowScenario, RetryAfterAFailureGoesHomeAndStartsTheSameLevelAgain) {
     game_run game({"Chase_Level", "Win_Level"});
     // The officer catches the player about 3 s after the first tap; retry shows 1 s after the
@@ -290,16 +340,17 @@ TEST(FlowScenario, ALostLevelPaysNothing) {
 }
 
 // The game cannot go on without its level: a name that is not a scene name, a scene file
-// that is not there, and an empty list each end the run with one line and exit 1.
+// that is not there, and an empty list each end the run with one line and exit 1, the line
+// brightlane-check gives for the level list, before anything starts.
 TEST(FlowScenario, ALevelThatCannotBeLoadedEndsTheRunWithOneLineAndExit1) {
     const struct {
         std::vector<std::string> levels;
         std::string line_start;
     } cases[] = {
-        {{"../../x"}, "Cannot load scene \"../../x\": scene names are letters, digits and '_' only"},
-        {{"/etc/passwd"}, "Cannot load scene \"/etc/passwd\": scene names are letters, digits and '_' only"},
-        {{"Not_There"}, "/Not_There.json: /: -: cannot open the file"},
-        {{}, "Game_Control: Levels is empty, no level to load"},
+        {{"../../x"}, "/Game_Control: Levels[0]: \"../../x\" is not a plain scene name (letters, digits and '_')"},
+        {{"/etc/passwd"}, "/Game_Control: Levels[0]: \"/etc/passwd\" is not a plain scene name (letters, digits and '_')"},
+        {{"Not_There"}, "/Game_Control: Levels[0]: no scene file \"Not_There.json\" beside main.json"},
+        {{}, "/Game_Control: Levels: empty: there is no level to play"},
     };
     for (const auto& c : cases) {
         game_run game(c.levels);
@@ -337,11 +388,18 @@ TEST(FlowScenario, ASaveIntoALockedStoreIsOneLineAndTheNextSaveLands) {
     EXPECT_EQ(game.store["Current_Level_Index"], 1);
 }
 
-TEST(FlowScenario, ALevelWithoutALevelControlRootLeavesTheCoverUp) {
+// Rather than waiting behind the loading cover for a level it cannot link, the game refuses
+// the level when it loads it, with the line brightlane-check gives for it, and stops.
+TEST(FlowScenario, ALevelWithoutALevelControlRootIsRefusedAtLoadWithItsLine) {
     game_run game({"No_Level_Control"});
     const run_result r = game.play(tap(2), 4);
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(count_lines(r.err, "Cannot link to level scene!"), 1);
+    EXPECT_EQ(r.status, 1);
+    const std::vector<std::string> lines = lines_of(r.err);
+    ASSERT_EQ(lines.size(), 2u) << r.err;
+    EXPECT_EQ(lines[0], "Game data invalid!");
+    EXPECT_TRUE(lines[1].ends_with("/scenes/No_Level_Control.json: /: Level_Control: no root object named "
+                                   "\"Level_Control\": the game cannot link the level"))
+        << lines[1];
     EXPECT_TRUE(game.events.progressions().empty()) << "no start is reported";
 }
 

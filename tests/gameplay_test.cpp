@@ -26,7 +26,11 @@
 #include "gameplay/Police.h"
 #include "gameplay/RenderedPlayer.h"
 #include "input/Input_Control.h"
+#include "shop/Shop_Control.h"
+#include "shop/Shop_Item.h"
 #include "level/Game_Control.h"
+#include "shop/Shop_Control.h"
+#include "shop/Shop_Item.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/particle_effect.h"
 #include "platform/anim/tween.h"
@@ -207,6 +211,13 @@ TEST(Gameplay, PlayerStandsUntilTheFirstTouchThenWalksAtForwardSpeed) {
     EXPECT_EQ(c.player_state(), "Walking");
     EXPECT_FLOAT_EQ(c.player->GetAnimator()->state_time(), walked_for);
     EXPECT_FALSE(c.shown("/UI/Tap_To_Start"));
+}
+
+TEST(Gameplay, ThePromptGoesWithTheLevelsEndWhenSheWasNeverSetGoing) {
+    course c;
+    ASSERT_TRUE(c.shown("/UI/Tap_To_Start"));
+    c.pc->Level_Failed();
+    EXPECT_FALSE(c.shown("/UI/Tap_To_Start")) << "nothing to tap for under the failed screen";
 }
 
 TEST(Gameplay, SteeringMovesPointZeroOneFivePerPixelWithinTheBounds) {
@@ -760,7 +771,13 @@ struct shipped_game {
     }
 };
 
-constexpr int shipped_levels = 6;
+constexpr int shipped_levels = 12;
+
+// "Level_01" … "Level_12": the scene name of the level at list position `index`.
+std::string shipped_level_name(int index) {
+    const std::string number = std::to_string(index + 1);
+    return "Level_" + std::string(number.size() < 2 ? "0" : "") + number;
+}
 
 std::vector<std::string> level_list() {
     shipped_game g(0);
@@ -770,7 +787,7 @@ std::vector<std::string> level_list() {
 
 TEST(ShippedLevels, ListNamesEveryLevelInOrder) {
     std::vector<std::string> expected;
-    for (int i = 1; i <= shipped_levels; ++i) expected.push_back("Level_0" + std::to_string(i));
+    for (int i = 0; i < shipped_levels; ++i) expected.push_back(shipped_level_name(i));
     EXPECT_EQ(level_list(), expected);
 }
 
@@ -784,7 +801,7 @@ TEST(ShippedLevels, TheBotWinsEveryLevelAtItsFinish) {
         EXPECT_EQ(g.outcome->completed, 1);
         EXPECT_EQ(g.outcome->failed, 0);
         EXPECT_EQ(bot.levels_completed(), 1);
-        EXPECT_EQ(GDG::Game_Control->Current_Scene_Name, "Level_0" + std::to_string(level + 1));
+        EXPECT_EQ(GDG::Game_Control->Current_Scene_Name, shipped_level_name(level));
         ASSERT_NE(GDG::Player_Control, nullptr);
         EXPECT_TRUE(GDG::Player_Control->Container->IsFinished);
         EXPECT_EQ(g.log.count("cathed"), 0);
@@ -801,6 +818,30 @@ TEST(ShippedLevels, RunningStraightDownTheMiddleLosesEveryLevel) {
         EXPECT_EQ(g.outcome->failed, 1);
         EXPECT_EQ(g.outcome->completed, 0);
     }
+}
+
+TEST(ShippedLevels, TheRenderedCopyStartsInTheShopItemsSheWears) {
+    shipped_game g(0);
+    if (!g.start()) return;
+    bl::world& w = g.session->game_world();
+    // A red top bought and put on in the shop, in place of the white one.
+    for (Shop_Item* item : GDG::Shop_Control->Shop_Items) {
+        if (item->object().name == "Top_White") item->State = Shop_Item::e_Item_State::Owned;
+        if (item->object().name == "Top_Red") item->State = Shop_Item::e_Item_State::In_Use;
+    }
+    while (!GDG::Game_Control->Playing && w.time().game_time < 5) w.frame(1.0f / 60);
+    ASSERT_TRUE(GDG::Game_Control->Playing);
+    ASSERT_EQ(GDG::Player_Control->Interactions->top->name, "Top_Red");
+    const RenderedPlayer* copy = w.find_first<RenderedPlayer>();
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy->Top, nullptr);
+    EXPECT_EQ(copy->Top->name, "Top_Red") << "before any radar";
+    EXPECT_TRUE(copy->Top->active_self());
+    for (const game_object* shown : {copy->Hair, copy->Bottom, copy->Shoes}) {
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(shown->active_self());
+    }
+    EXPECT_EQ(copy->Bottom->name, GDG::Player_Control->Interactions->bottom->name);
 }
 
 // Straight down the middle of the first level the officer catches her. Revived, she plays
@@ -840,7 +881,7 @@ TEST(ShippedLevels, TheBotPlaysLevelAfterLevelPressingThroughTheScreens) {
     auto& bot = g.session->game_world().add_system<bl::bot_player>(g.session->game_world());
     if (!g.start()) return;
     bl::world& w = g.session->game_world();
-    while (bot.levels_completed() < shipped_levels + 1 && w.time().game_time < 600) w.frame(1.0f / 60);
+    while (bot.levels_completed() < shipped_levels + 1 && w.time().game_time < 900) w.frame(1.0f / 60);
     EXPECT_EQ(bot.levels_completed(), shipped_levels + 1); // the list repeats after its last level
     EXPECT_EQ(bot.levels_failed(), 0);
     EXPECT_EQ(GDG::Game_Control->Current_Scene_Name, "Level_01");
@@ -851,19 +892,54 @@ TEST(ShippedLevels, TheBotPlaysLevelAfterLevelPressingThroughTheScreens) {
         if (r.what == bl::analytics_report::kind::progression)
             progressions.push_back(std::string(bl::to_string(r.status)) + " " + r.text);
     for (int i = 0; i <= shipped_levels; ++i) {
-        const std::string level = "Level00" + std::to_string(i) + "_Level_0" + std::to_string(i % shipped_levels + 1);
+        const std::string counter = std::to_string(i);
+        const std::string level =
+            "Level" + std::string(3 - std::min<std::size_t>(counter.size(), 3), '0') + counter + "_" +
+            shipped_level_name(i % shipped_levels);
         expected.push_back("Start " + level);
         expected.push_back("Complete " + level);
     }
     EXPECT_EQ(progressions, expected);
     // The last win is still on its complete screen: the store holds the counter of the
-    // six levels passed through the unlock step, with the unlocks they granted.
+    // levels passed through the unlock step, with the unlocks they granted.
     EXPECT_EQ(g.store.get_int("Current_Level_Index"), shipped_levels);
     EXPECT_EQ(g.store.get_int("Save_Data_Version"), 1);
     const std::string shop = g.store.get_string("Shop_Data");
     EXPECT_NE(shop.find("{\"Item_Name\":\"Top_Yellow\",\"Item_State\":"), std::string::npos) << shop;
     EXPECT_EQ(shop.find("{\"Item_Name\":\"Top_Yellow\",\"Item_State\":1}"), std::string::npos)
         << "the level-2 unlock no longer waits for its level: " << shop;
+}
+
+// The shipped level reward pays for the shop: a player who wins level after level, picking
+// up the dollars, can buy the cheapest item for coins after about three wins and the dearest
+// after about twenty.
+TEST(ShippedLevels, TheRewardBuysTheCheapestItemAfterThreeWinsAndTheDearestAfterAboutTwenty) {
+    shipped_game g(0);
+    auto& bot = g.session->game_world().add_system<bl::bot_player>(g.session->game_world());
+    if (!g.start()) return;
+    std::int32_t cheapest = INT32_MAX, dearest = 0;
+    for (const Shop_Item* item : GDG::Shop_Control->Get_Shop_Items())
+        if (item->Price > 0) cheapest = std::min(cheapest, item->Price), dearest = std::max(dearest, item->Price);
+    ASSERT_LT(cheapest, dearest);
+
+    // The balance after each win, once its complete screen has paid the reward.
+    std::vector<std::int32_t> coins_after_win;
+    bl::world& w = g.session->game_world();
+    while (coins_after_win.size() < 22 && w.time().game_time < 1500) {
+        const int won = bot.levels_completed();
+        w.frame(1.0f / 60);
+        if (bot.levels_completed() > won) coins_after_win.push_back(GDG::Game_Control->Coins);
+    }
+    ASSERT_EQ(coins_after_win.size(), 22u);
+    EXPECT_EQ(bot.levels_failed(), 0);
+    const auto wins_to_afford = [&](std::int32_t price) {
+        const auto it = std::find_if(coins_after_win.begin(), coins_after_win.end(),
+                                     [price](std::int32_t c) { return c >= price; });
+        return static_cast<int>(it - coins_after_win.begin()) + 1;
+    };
+    EXPECT_EQ(wins_to_afford(cheapest), 3);
+    EXPECT_GE(wins_to_afford(dearest), 18);
+    EXPECT_LE(wins_to_afford(dearest), 22);
 }
 
 } // namespace

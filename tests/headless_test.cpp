@@ -404,7 +404,8 @@ TEST(HeadlessHost, ClickRunsTheButtonsOperationsAtTheFirstFrameReachingItsTime) 
 }
 
 TEST(HeadlessHost, PressAndReleaseAreRoutedToTheElementUnderThePointer) {
-    in_process_run over_button("0.5 press 540 960\n0.6 release 600 1000\n");
+    // Released a few pixels from where it went down, still a tap.
+    in_process_run over_button("0.5 press 540 960\n0.6 release 560 975\n");
     ASSERT_TRUE(over_button.run());
     EXPECT_TRUE(over_button.sparks().is_playing()) << "a tap on the button clicks it";
 

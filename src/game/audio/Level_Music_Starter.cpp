@@ -7,12 +7,8 @@
 
 void Level_Music_Starter::on_enable() {
     if (GDG::Game_Control)
-        GDG::Game_Control->Add_Level_Play_Listener(bl::callback::bind<&Level_Music_Starter::Start_Music>(this));
-}
-
-void Level_Music_Starter::on_disable() {
-    if (GDG::Game_Control)
-        GDG::Game_Control->Remove_Level_Play_Listener(bl::callback::bind<&Level_Music_Starter::Start_Music>(this));
+        GDG::Game_Control->Add_Level_Play_Listener(bl::callback::bind<&Level_Music_Starter::Start_Music>(this),
+                                                   until_disabled());
 }
 
 void Level_Music_Starter::Start_Music() {

@@ -13,5 +13,4 @@ public:
 
 protected:
     void on_enable() override;
-    void on_disable() override;
 };

@@ -2,14 +2,8 @@
 
 #include "audio/Audio_Control.h"
 #include "audio/Level_Music_Starter.h"
-#include "platform/services/audio_source_component.h"
 
 void register_audio_types(bl::type_registry& reg) {
-    reg.add<bl::audio_source_component>("audio_source_component")
-        .field("clip", &bl::audio_source_component::clip)
-        .field("loop", &bl::audio_source_component::loop)
-        .field("play_on_awake", &bl::audio_source_component::play_on_awake)
-        .field("pitch", &bl::audio_source_component::pitch);
     reg.add<Level_Music_Starter>("Level_Music_Starter");
     // Everything a button may ask of the control: the shortcuts that take no argument.
     reg.add<Audio_Control>("Audio_Control")

@@ -80,14 +80,25 @@ struct forecast {
 };
 
 // What passing through the items of a row at x does to the forecast.
+// The door of a row that counts when she stands at x: only one door of a row does (a door
+// closes the others for a moment), and between two she may get either, so the one that
+// lowers the meter least.
+const item* door_counted(const std::vector<const item*>& row, float x) {
+    const item* counted = nullptr;
+    for (const item* i : row)
+        if (i->what == item::kind::door && touches(*i, x) && (!counted || i->value < counted->value)) counted = i;
+    return counted;
+}
+
 void pass_row(const std::vector<const item*>& row, float x, bool police_beyond, forecast& f) {
+    const item* door = door_counted(row, x);
     for (const item* i : row) {
         // Something she only grazes may or may not count: assume the worse of the two.
         const bool hit = touches(*i, x);
         const bool risk = near(*i, x);
         switch (i->what) {
         case item::kind::door:
-            if (!hit) break;
+            if (i != door) break;
             if (f.meter >= 1) {
                 f.score += static_cast<float>(i->value) * (f.meter > PlayerInteractions::Chase_Above ? 1.0f : 0.1f);
                 f.meter -= i->value;

@@ -10,6 +10,7 @@ void PlayerContainer::on_enable() {
     if (::Game_Control* game = GDG::Game_Control) {
         game->Add_Level_Play_Listener(bl::callback::bind<&PlayerContainer::Init>(this), until_disabled());
         game->Add_Update_Listener(bl::callback::bind<&PlayerContainer::Tick>(this), until_disabled());
+        game->Add_Level_Stop_Listener(bl::callback::bind<&PlayerContainer::OnLevelStop>(this), until_disabled());
     }
     if (::Input_Control* input = GDG::Input_Control) {
         input->Add_Drag_Listener(Pointer_Callback::bind<&PlayerContainer::DragPlayer>(this), until_disabled());
@@ -31,6 +32,10 @@ void PlayerContainer::DragPlayer(bl::vec2 delta) {
     // Below the left bound becomes the left bound, above the right one the right one.
     p.x = std::min(std::max(p.x + delta.x * Steer_Per_Pixel, _leftBound), _rightBound);
     object().set_world_position(p);
+}
+
+void PlayerContainer::OnLevelStop() {
+    if (_tapToStartText) _tapToStartText->set_active(false);
 }
 
 void PlayerContainer::PointerDown(bl::vec2) {

@@ -57,6 +57,8 @@ void PlayerInteractions::Init() {
     _state = State::Walk;
     Polices.clear();
     Wear_Shop_Outfit();
+    // The copy shows her as she starts, not in the level's default pieces.
+    if (_renderedPlayer) _renderedPlayer->Dress_Like(*this);
     Play("Idle");
     if (_dollarText) _dollarText->text = "0";
 }
@@ -172,7 +174,7 @@ void PlayerInteractions::OnHitRadar(bl::collider& other) {
         _feedbacks->play();
     }
     if (GDG::Camera_Control)
-        bl::shake_position(GDG::Camera_Control->object(), 0.2f, {1, 1, 1}, 10, /*fade_out=*/true);
+        bl::shake_position(GDG::Camera_Control->object(), 0.2f, {1, 1, 1}, 10, /*randomness=*/90, /*fade_out=*/true);
 }
 
 void PlayerInteractions::OnHitPolice(bl::collider& other) {

@@ -17,7 +17,8 @@ void Input_Control::On_Pointer_Down(bl::vec2 pos) {
 }
 
 void Input_Control::On_Pointer_Up(bl::vec2 pos) {
-    // A release is forwarded even when its press was dropped while input was disabled.
+    // Dropped while input is disabled. While it is enabled, a release is forwarded even when its
+    // press was not (the press came while input was disabled).
     if (!Input_Enabled) return;
     Pointer_Up_Listeners.call(pos);
     Pointer_Down = false;

@@ -1,7 +1,10 @@
 #pragma once
-// Game_Control owns the levels and play: the level scene list, loading, linking and
-// unloading a level scene, the Playing switch with the ticks and level-event listener lists
-// that reach gameplay, and the saved progress (coins, level counter, shop state).
+// Game_Control owns the levels and play, and the saved progress. Its two halves are kept
+// apart: the coins and save data (Game_Control_Coins.cpp), which save the shop's state with
+// them and which the shop pays through, the one deliberate circle between the shop and this
+// control; and the level lifecycle (Game_Control.cpp): the level scene list, loading,
+// linking and unloading a level scene, the Playing switch with the ticks and level-event
+// listener lists that reach gameplay.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,24 +13,16 @@
 #include "platform/runtime/runtime.h"
 
 class Game_Control : public bl::component {
+    // ================================================================ coins and save data
 public:
-    // ---- progress (saved)
     std::int32_t Coins = 0;
     std::int32_t Current_Level_Coins = 0;
-    std::int32_t Current_Level_Index = 0;
+    std::int32_t Current_Level_Index = 0; // the level counter, saved here, advanced below
 
-    // ---- level reward (scene data): coins paid per dollar picked up in a won level; 0 pays
-    // nothing, so dollars stay a count of the level alone
+    // Level reward (scene data): coins paid per dollar picked up in a won level; 0 pays
+    // nothing, so dollars stay a count of the level alone.
     std::int32_t Coins_Per_Dollar = 0;
 
-    // ---- levels
-    std::vector<std::string> Levels;
-    std::string Current_Scene_Name;
-    ::Player_Control* Player_Control = nullptr;
-    ::Level_Control* Level_Control = nullptr;
-    bool Playing = false;
-
-    // Save data.
     void Load_Game_State();
     void Save_Game_Data();
     void Earn_Coins(std::int32_t amount);
@@ -40,7 +35,22 @@ public:
     // step keeps it); a reward of 0 changes nothing.
     void Pay_Level_Reward(std::int32_t dollars);
 
-    // Level lifecycle.
+private:
+    void Load_Game_Data();
+    bool Pay(std::int32_t amount);
+    bool Is_Save_Data_Valid();
+    bl::key_value_store& Store() const;
+
+    std::int32_t Save_Data_Version = 1;
+
+    // ================================================================ level lifecycle
+public:
+    std::vector<std::string> Levels;
+    std::string Current_Scene_Name;
+    ::Player_Control* Player_Control = nullptr;
+    ::Level_Control* Level_Control = nullptr;
+    bool Playing = false;
+
     void Start_Level(bl::callback level_ready_callback, bl::callback level_completed_callback,
                      bl::callback level_failed_callback);
     void Play_Level();
@@ -83,9 +93,6 @@ private:
     static constexpr bl::listener_rules List_Rules{bl::on_duplicate::ignore, bl::on_remove::first_equal,
                                                    bl::on_pass::live_list};
 
-    void Load_Game_Data();
-    bool Pay(std::int32_t amount);
-    bool Is_Save_Data_Valid();
     void Load_Level();
     void On_Scene_Loaded(bl::scene* s);
     bool Set_Links(bl::scene& s);
@@ -96,9 +103,7 @@ private:
     void Level_Completed();
     void Level_Failed();
     void Level_Ended(Listener_List& result_listeners, bl::callback result_callback);
-    bl::key_value_store& Store() const;
 
-    std::int32_t Save_Data_Version = 1;
     bl::scene* Current_Level_Scene = nullptr;
     bl::callback Level_Ready_Callback;
     bl::callback Level_Completed_Callback;

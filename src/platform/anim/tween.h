@@ -3,14 +3,16 @@
 // its position, with an optional completion callback.
 //
 //   bl::tween_scale(window, {1, 1, 1}, 0.35f, bl::ease::out_cubic);
-//   bl::shake_position(rig, 0.2f, {1, 1, 1}, 10);
+//   bl::shake_position(rig, 0.2f, {1, 1, 1}, 10, 90);
 //   bl::tween_handle h = bl::tween_local_position(cam, target, 0.75f, bl::default_ease,
 //                                                 bl::callback::bind<&Cam::Arrived>(this));
 //   h.kill();
 //
 // The rules every tween keeps:
 // - It starts from the property's value at the call and advances in the frame's late step
-//   by the frame's game time (the time scale applies). Its last step sets the target
+//   by the frame's game time (the time scale applies), or by its unscaled time once
+//   ignore_time_scale() was called on its handle (UI that moves while the game is paused,
+//   like DOTween's SetUpdate(true)). Its last step sets the target
 //   exactly, then calls the completion callback. A duration of 0 or less ends at the next
 //   late step.
 // - An object has three tweenable properties: scale, position (local or world moves and
@@ -46,6 +48,7 @@ public:
     tween_handle() = default;
     bool active() const;
     void kill() const;
+    void ignore_time_scale() const;
 
 private:
     friend class tween_system;
@@ -64,9 +67,11 @@ tween_handle tween_world_position(game_object& o, vec3 to, float duration, ease 
 tween_handle tween_local_euler(game_object& o, vec3 to, float duration, ease curve = default_ease,
                                callback on_complete = {});
 // Shakes the local position by up to `strength` on each axis, swinging back and forth
-// `vibrato` times over the duration; with `fade_out` the swings shrink to nothing.
-tween_handle shake_position(game_object& o, float duration, vec3 strength, int vibrato = 10, bool fade_out = true,
-                            callback on_complete = {});
+// `vibrato` times over the duration; with `fade_out` the swings shrink to nothing. Each swing
+// takes a direction of its own: the previous one reversed, then turned by up to `randomness`
+// degrees (0: straight back and forth along one line; 180: anywhere).
+tween_handle shake_position(game_object& o, float duration, vec3 strength, int vibrato = 10, float randomness = 90,
+                            bool fade_out = true, callback on_complete = {});
 
 class tween_system final : public world_system {
 public:
@@ -81,11 +86,13 @@ public:
         ease curve = default_ease;
         callback on_complete;
         std::vector<vec3> path; // a shake's offsets, ending at zero
+        bool unscaled = false;  // advances by the frame's time before the time scale
     };
 
     tween_handle start(game_object& o, request r);
     bool active(std::uint64_t id) const;
     void kill(std::uint64_t id);
+    void ignore_time_scale(std::uint64_t id);
     // Ends every tween of an object that is going away, without touching it.
     void forget(const game_object& o);
     int active_count() const;

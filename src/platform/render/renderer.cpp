@@ -230,9 +230,10 @@ void renderer::draw(const world& w, int width, int height) {
     gl_.BindBuffer(GL_ARRAY_BUFFER, buffer_);
     if (scene_.has_camera) {
         draw_scene();
-        draw_particles();
+        draw_particles(scene_.particle_triangles, true);
     }
     draw_ui(width, height);
+    if (scene_.has_camera) draw_particles(scene_.over_ui_particle_triangles, false);
     disable_attributes();
 }
 
@@ -261,10 +262,11 @@ void renderer::draw_scene() {
     disable_attributes();
 }
 
-void renderer::draw_particles() {
-    const auto& t = scene_.particle_triangles;
+void renderer::draw_particles(const std::vector<particle_vertex>& t, bool behind_shapes) {
     if (t.empty()) return;
-    gl_.Enable(GL_DEPTH_TEST);
+    if (behind_shapes) gl_.Enable(GL_DEPTH_TEST);
+    else gl_.Disable(GL_DEPTH_TEST);
+    gl_.Disable(GL_SCISSOR_TEST);
     gl_.DepthMask(GL_FALSE);
     gl_.Enable(GL_BLEND);
     gl_.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -54,7 +54,8 @@ private:
     bool link(program& p, const char* vertex, const char* fragment, std::initializer_list<const char*> attributes,
               std::string& error) const;
     void draw_scene();
-    void draw_particles();
+    // Tested against the shapes' depth, or over everything drawn so far.
+    void draw_particles(const std::vector<particle_vertex>& triangles, bool behind_shapes);
     void draw_ui(int width, int height);
     void attribute(GLuint index, GLint size, GLenum type, bool normalized, GLsizei stride, size_t offset) const;
     void disable_attributes() const;

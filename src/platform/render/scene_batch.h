@@ -1,7 +1,7 @@
 #pragma once
 // The 3-D part of a frame, built on the CPU: every visible look of the loaded scenes as
 // world-space triangles (posed by its animation controller), and every live particle as a
-// quad facing the camera. The GL side uploads the lists as they are, in one draw each.
+// quad facing the camera (in a list of its own for effects drawn over the UI). The GL side uploads the lists as they are, in one draw each.
 //
 // Building needs no GL, so tests can check what would be drawn.
 #include <cstdint>
@@ -37,6 +37,8 @@ struct scene_batch {
     float fog_start = 0, fog_end = 1;
     std::vector<scene_vertex> triangles;
     std::vector<particle_vertex> particle_triangles;
+    // Particles of effects drawn over the UI.
+    std::vector<particle_vertex> over_ui_particle_triangles;
 
     // Rebuilds the batch for a view of `aspect` (width / height) from the current camera.
     // Without a camera nothing is drawn and the background stays black.

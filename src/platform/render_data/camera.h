@@ -7,6 +7,11 @@
 // camera whose object is hidden is not enabled, so activating the final camera's object is
 // what switches the view to it.
 //
+// On a view narrower than `narrowest_aspect` (width / height) the camera keeps the side
+// extent it has at that aspect and sees more above and below instead, so what is framed
+// sideways at 9:16 stays in view on a taller phone; 0 keeps the vertical angle whatever
+// the shape.
+//
 //   scene file: { "type": "camera", "field_of_view": 55, "depth": 1, "background": [0.6, 0.8, 1] }
 #include "platform/runtime/component.h"
 #include "platform/ui/color.h"
@@ -21,7 +26,11 @@ public:
     float near_clip = 0.1f;
     float far_clip = 300;
     float depth = 0;
+    float narrowest_aspect = 0;
     bl::color background{0.56f, 0.78f, 0.95f, 1};
+
+    // The vertical angle, in degrees, of a view of `aspect` (width / height).
+    float field_of_view_for(float aspect) const;
 
     // The camera the view is drawn from now; nullptr when no camera is enabled.
     static const camera* current(const world& w);

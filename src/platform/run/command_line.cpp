@@ -73,7 +73,7 @@ constexpr option_spec options[] = {
     {"--headless"sv, ""sv, "no window, no sound; real time advances by the frame step, so runs repeat exactly"sv,
      &set_flag<&command_line_options::headless>},
     {"--dt"sv, "S"sv, "frame step in seconds (default 1/60)"sv, &set_frame_step},
-    {"--seconds"sv, "S"sv, "stop at the first frame whose game time reaches S"sv, &set_seconds},
+    {"--seconds"sv, "S"sv, "stop at the first frame whose run time reaches S"sv, &set_seconds},
     {"--frames"sv, "N"sv, "stop after N frames"sv, &set_frames},
     {"--data-dir"sv, "DIR"sv, "where the saved game and the event log live"sv,
      &set_path<&command_line_options::data_dir>},

@@ -18,7 +18,7 @@ namespace bl {
 struct command_line_options {
     bool headless = false;
     float frame_step = 1.0f / 60.0f;     // --dt: seconds of one frame, above 0
-    std::optional<double> seconds;       // --seconds: game time to run for, 0 or more
+    std::optional<double> seconds;       // --seconds: real time to run for, 0 or more
     std::optional<std::int64_t> frames;  // --frames: frames to run, 0 or more
     std::string data_dir;                // --data-dir; empty: the user's data folder
     std::string scene_dir;               // --scenes; empty: the shipped data/scenes

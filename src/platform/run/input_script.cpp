@@ -24,9 +24,9 @@ bool input_script::quits() const {
     return false;
 }
 
-bool time_reached(double game_time, double t) {
+bool time_reached(double now, double t) {
     constexpr double allowance = 1e-6;
-    return game_time + allowance >= t;
+    return now + allowance >= t;
 }
 
 // ---------------------------------------------------------------- parsing
@@ -196,7 +196,7 @@ std::optional<input_script> load_input_script(const std::string& path, std::stri
 
 void script_player::input_step() {
     while (!quit_ && error_.empty() && next_ < script_.events.size() &&
-           time_reached(world_.time().game_time, script_.events[next_].time))
+           time_reached(world_.time().real_time, script_.events[next_].time))
         play(script_.events[next_++]);
 }
 

@@ -8,9 +8,11 @@
 //   2.0  click /UI_Control/Home_Screen/Play_Button
 //   9.5  quit
 //
-// Times are seconds of game time and never go back. Positions are pixels of the 1080 x 1920
-// portrait screen (origin top-left, y down), the UI's reference pixels. An event is fed at
-// the input step of the first frame whose game time reaches its time, in file order:
+// Times are seconds of the run's real time (in headless and screenshot runs the sum of the
+// frame steps: game time, except that it goes on while the game is paused) and never go
+// back. Positions are pixels of the 1080 x 1920 portrait screen (origin top-left, y down),
+// the UI's reference pixels. An event is fed at the input step of the first frame whose
+// real time reaches its time, in file order:
 // pointer reports go through the UI system's pointer routing, `click` runs the button at that
 // object path of the main scene as a tap on it would, `quit` ends the run after that frame.
 #include <optional>
@@ -49,10 +51,10 @@ inline constexpr size_t max_script_bytes = size_t{16} << 20;
 std::optional<input_script> load_input_script(const std::string& path, std::string& error);
 std::optional<input_script> parse_input_script(std::string_view text, std::string_view file, std::string& error);
 
-// Whether a clock at `game_time` has reached `t`. The same small allowance as the runtime's
+// Whether a clock at `now` has reached `t`. The same small allowance as the runtime's
 // timed waits, so that 60 frames of 1/60 s reach 1.0 although the float steps add to a
 // hair under it.
-bool time_reached(double game_time, double t);
+bool time_reached(double now, double t);
 
 // Feeds a script's due events at each input step. Add it to the world before the UI system,
 // so its pointer reports are routed in the same frame.

@@ -14,7 +14,7 @@ bool run_control::length_reached() const {
     if (script_ && script_->quit_requested()) return true;
     const clock& now = session_.game_world().time();
     if (frames_) return now.frame >= *frames_;
-    return seconds_ && time_reached(now.game_time, *seconds_);
+    return seconds_ && time_reached(now.real_time, *seconds_);
 }
 
 bool run_control::stopped(std::string& error) const {

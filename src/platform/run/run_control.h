@@ -17,7 +17,7 @@ public:
     // so their input step runs before the UI's.
     run_control(game_session& session, const command_line_options& options, std::optional<input_script> script);
 
-    // No further frame: --frames, or the first frame whose game time reached --seconds, or
+    // No further frame: --frames, or the first frame whose real time reached --seconds, or
     // the script's quit.
     bool length_reached() const;
     // Checked after each frame: true when the run cannot go on. A level scene file was

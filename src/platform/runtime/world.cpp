@@ -307,6 +307,7 @@ void world::update_components() {
 
 void world::frame(float delta, float real_delta) {
     ++clock_.frame;
+    clock_.unscaled_delta = delta;
     clock_.delta = delta * clock_.time_scale;
     clock_.game_time += clock_.delta;
     clock_.real_time += real_delta;

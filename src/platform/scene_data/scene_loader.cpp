@@ -363,6 +363,9 @@ std::unique_ptr<scene> guarded(const std::string& path, std::string& error, Step
         return nullptr;
     }
 #else
+    // Without exceptions (the web build) an allocation that fails ends the program.
+    (void)path;
+    (void)error;
     return step();
 #endif
 }

@@ -9,6 +9,7 @@
 #include "platform/hosts/native/openal_audio_device.h"
 #include "platform/render/png_file.h"
 #include "platform/services/silent_audio_device.h"
+#include "platform/ui/ui_system.h"
 
 namespace bl {
 
@@ -95,7 +96,10 @@ bool desktop_host::pump_events() {
     return go_on;
 }
 
-void desktop_host::step(float delta, float real_delta) { game_world().frame(delta, real_delta); }
+void desktop_host::step(float delta, float real_delta) {
+    wiring_->session().ui().set_window_size(window_->size());
+    game_world().frame(delta, real_delta);
+}
 
 void desktop_host::draw() {
     int width = 0, height = 0;
@@ -130,7 +134,7 @@ bool desktop_host::screenshot(std::string& error) {
             if (error.empty()) error = desktop_.screenshot_path + ": a level scene was refused before the screenshot";
             return false;
         }
-    } while (!time_reached(game_world().time().game_time, at));
+    } while (!time_reached(game_world().time().real_time, at));
     draw();
     int width = 0, height = 0;
     window_->drawable_size(width, height);

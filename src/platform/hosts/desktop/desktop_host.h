@@ -10,7 +10,7 @@
 //
 // Screenshot runs (--screenshot FILE --at S) step the world by the fixed --dt with real
 // time following it, silent and as fast as they can, and draw only the frame they write, so
-// the picture of a given game time is the same on every run.
+// the picture of a given moment is the same on every run.
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,7 +44,7 @@ public:
     // quit. False when the game had to stop: a refused level scene (the runtime has logged
     // it; `error` is empty) or a failed click of the script (`error` is its line).
     bool play(std::string& error);
-    // Runs to the screenshot's game time and writes it. False with one error line.
+    // Runs to the screenshot's moment (real time, which follows the frame step) and writes it. False with one error line.
     bool screenshot(std::string& error);
 
     // One frame of the world, and drawing it into the window (without swapping).

@@ -6,7 +6,8 @@
 //
 // --window sets the window's starting size (it stays resizable). --screenshot runs the game
 // on the fixed frame step (--dt) with real time following it, as the headless host does, and
-// writes the frame whose game time first reaches --at as a PNG, then exits.
+// writes the frame whose real time (the sum of the frame steps) first reaches --at as a PNG,
+// then exits.
 #include <optional>
 #include <span>
 #include <string>

@@ -36,7 +36,7 @@ public:
     headless_host(const headless_host&) = delete;
     headless_host& operator=(const headless_host&) = delete;
 
-    // Runs frames until the run's length (--frames, or the first frame whose game time
+    // Runs frames until the run's length (--frames, or the first frame whose real time
     // reaches --seconds) or the script's quit. False when the run had to stop: a click of
     // the script failed (`error` is its line) or a level scene file was refused (`error` is
     // empty: the runtime has logged the line already).

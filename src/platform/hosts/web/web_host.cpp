@@ -19,6 +19,7 @@
 #include "platform/render/renderer.h"
 #include "platform/run/host_wiring.h"
 #include "platform/services/debug_log.h"
+#include "platform/ui/ui_system.h"
 
 // The shell's note over the page, for a game that cannot run here.
 // clang-format off
@@ -83,6 +84,7 @@ public:
         const double time = now();
         const auto real_delta = static_cast<float>(time - last_time_);
         last_time_ = time;
+        session().ui().set_window_size(canvas_.css_size());
         session().game_world().frame(std::min(real_delta, longest_frame), real_delta);
         draw();
         publish_test_state(probe_.read());
