@@ -335,7 +335,7 @@ std::unique_ptr<scene> read_scene_text(const type_registry& registry, const std:
     // after it: when loading runs out of memory, unwinding gives the block back first, so that
     // taking the half-built tree apart (which itself allocates) can finish.
     json file;
-    const way_out_reserve reserve;
+    [[maybe_unused]] const way_out_reserve reserve;
     nlohmann::detail::json_sax_dom_parser<json> builder(file, false);
     if (!json::sax_parse(text, &builder)) {
         error = error_line(path, "/", "-", syntax_error(text));
