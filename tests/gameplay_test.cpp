@@ -36,6 +36,7 @@
 #include "platform/anim/tween.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render_data/camera.h"
+#include "platform/ui/ui_rect.h"
 #include "platform/run/game_session.h"
 #include "platform/scene_data/scene_loader.h"
 #include "platform/services/analytics_clients.h"
@@ -271,9 +272,29 @@ TEST(Gameplay, MeterAfterOneDoorFromFull) {
         c.get<Door>("/Course/Door_Top_A").ChangeRatio = r.change;
         c.touch("/Course/Door_Top_A");
         EXPECT_EQ(c.player->GetWantedRatio(), r.meter);
+        // The display slides there rather than jumping.
+        c.advance(PlayerInteractions::Meter_Slide_Duration);
         EXPECT_FLOAT_EQ(c.fill(), static_cast<float>(r.meter) / 100.0f);
         EXPECT_EQ(c.warning(), r.warning);
     }
+}
+
+TEST(Gameplay, AtADoorTheMeterSlidesDownAndSheReturnsToHerSizeAfterAPop) {
+    course c;
+    game_object& body = c.at("/Level_Control/Player/Model");
+    c.touch("/Course/Door_Top_A"); // 45: from 1 to 0.55
+    const float sliding = c.fill();
+    EXPECT_LT(sliding, 1.0f);
+    EXPECT_GT(sliding, 0.55f);
+    EXPECT_GT(body.local_scale().y, 1.0f) << "she pops as the piece changes";
+    c.frames(3);
+    EXPECT_LT(c.fill(), sliding);
+    c.advance(PlayerInteractions::Meter_Slide_Duration);
+    EXPECT_FLOAT_EQ(c.fill(), 0.55f);
+    EXPECT_EQ(body.local_scale(), (vec3{1, 1, 1}));
+    // A radar fills it at once.
+    c.touch("/Course/Radar");
+    EXPECT_FLOAT_EQ(c.fill(), 1);
 }
 
 TEST(Gameplay, TwoDoorsWithinAQuarterSecondCountOnce) {
@@ -506,10 +527,12 @@ TEST(Gameplay, FirstContactWhileWantedStartsAChaseAndTheSecondCatches) {
     EXPECT_LT(v.z, 0); // towards her, at z 4 from z 10
     EXPECT_FLOAT_EQ(v.length(), 10 * step_time);
 
+    EXPECT_FALSE(c.player->WasCaught());
     c.touch("/Course/Officer_A/Body");
     EXPECT_EQ(c.log.count("cathed"), 1);
     EXPECT_EQ(c.log.count("Police hit player"), 2);
     EXPECT_TRUE(c.container->IsFinished);
+    EXPECT_TRUE(c.player->WasCaught()); // the failed screen says so
     EXPECT_EQ(c.player_state(), "Knee");
     EXPECT_EQ(c.state("/Course/Officer_A"), "Police_Victory");
     EXPECT_EQ(c.state("/Course/Officer_B"), "Police_Victory");
@@ -619,6 +642,7 @@ TEST(Gameplay, FinishWithAChaserShowsTheDefeatSceneThenReportsTheLoss) {
     EXPECT_EQ(defeat.local_position(), (vec3{201.5f, 0.5f, 2}));
     EXPECT_EQ(c.player_state(), "Defeat");
     EXPECT_TRUE(c.player_object().active_self());
+    EXPECT_FALSE(c.player->WasCaught()); // lost at the finish, not caught
     c.advance(1.48);
     EXPECT_EQ(c.result->failed, 0);
     c.advance(0.02);
@@ -789,6 +813,26 @@ TEST(ShippedLevels, ListNamesEveryLevelInOrder) {
     std::vector<std::string> expected;
     for (int i = 0; i < shipped_levels; ++i) expected.push_back(shipped_level_name(i));
     EXPECT_EQ(level_list(), expected);
+}
+
+// Every level's wanted meter marks 50, where the police start chasing.
+TEST(ShippedLevels, TheWantedMeterMarksWhereThePoliceStartChasing) {
+    for (int level = 0; level < shipped_levels; ++level) {
+        SCOPED_TRACE(level);
+        shipped_game g(level);
+        if (!g.start()) return;
+        bl::world& w = g.session->game_world();
+        while (!(GDG::Game_Control && GDG::Game_Control->Playing) && w.time().game_time < 5) w.frame(1.0f / 60);
+        ASSERT_NE(GDG::Player_Control, nullptr);
+        const bl::game_object* fill = &GDG::Player_Control->Interactions->_wantedRatioSlider->object();
+        const bl::game_object* mark = fill->parent()->find_child("Chase_Mark");
+        ASSERT_NE(mark, nullptr);
+        EXPECT_TRUE(mark->active_in_hierarchy());
+        const bl::pixel_rect f = bl::ui_rect::rect_of(*fill), m = bl::ui_rect::rect_of(*mark);
+        EXPECT_NEAR((m.x0 + m.x1) / 2, f.x0 + 0.5f * f.width(), 0.5f) << "half way along the fill";
+        EXPECT_LT(m.y0, f.y0) << "standing out above and below the bar";
+        EXPECT_GT(m.y1, f.y1);
+    }
 }
 
 TEST(ShippedLevels, TheBotWinsEveryLevelAtItsFinish) {

@@ -71,6 +71,12 @@ void register_ui_game_types(bl::type_registry& reg) {
         .operation<&Level_Completed_Screen::Hide>("Hide");
 
     reg.add<Level_Failed_Screen>("Level_Failed_Screen")
+        .field("Title_Text", &Level_Failed_Screen::Title_Text)
+        .field("Reason_Text", &Level_Failed_Screen::Reason_Text)
+        .field("Caught_Title", &Level_Failed_Screen::Caught_Title)
+        .field("Caught_Reason", &Level_Failed_Screen::Caught_Reason)
+        .field("Finish_Title", &Level_Failed_Screen::Finish_Title)
+        .field("Finish_Reason", &Level_Failed_Screen::Finish_Reason)
         .field("Retry_Button", &Level_Failed_Screen::Retry_Button)
         .operation<&Level_Failed_Screen::Retry_Clicked>("Retry_Clicked")
         .operation<&Level_Failed_Screen::Revive_Clicked>("Revive_Clicked")
@@ -104,6 +110,8 @@ void register_ui_game_types(bl::type_registry& reg) {
 
     // Give_Coins is the rewarded video's payout, not a button.
     reg.add<Not_Enough_Coins_Popup>("Not_Enough_Coins_Popup")
+        .field("Amounts_Text", &Not_Enough_Coins_Popup::Amounts_Text)
+        .field("Reward_Text", &Not_Enough_Coins_Popup::Reward_Text)
         .operation<&Not_Enough_Coins_Popup::Watch_Ad_Clicked>("Watch_Ad_Clicked")
         .operation<&Not_Enough_Coins_Popup::Hide_Offer>("Hide_Offer");
 
