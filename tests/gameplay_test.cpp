@@ -40,6 +40,7 @@
 #include "platform/anim/tween.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render_data/camera.h"
+#include "platform/ui/ui_rect.h"
 #include "platform/run/game_session.h"
 #include "platform/scene_data/scene_loader.h"
 #include "platform/services/analytics_clients.h"
@@ -816,6 +817,26 @@ TEST(ShippedLevels, ListNamesEveryLevelInOrder) {
     std::vector<std::string> expected;
     for (int i = 0; i < shipped_levels; ++i) expected.push_back(shipped_level_name(i));
     EXPECT_EQ(level_list(), expected);
+}
+
+// Every level's wanted meter marks 50, where the police start chasing.
+TEST(ShippedLevels, TheWantedMeterMarksWhereThePoliceStartChasing) {
+    for (int level = 0; level < shipped_levels; ++level) {
+        SCOPED_TRACE(level);
+        shipped_game g(level);
+        if (!g.start()) return;
+        bl::world& w = g.session->game_world();
+        while (!(GDG::Game_Control && GDG::Game_Control->Playing) && w.time().game_time < 5) w.frame(1.0f / 60);
+        ASSERT_NE(GDG::Player_Control, nullptr);
+        const bl::game_object* fill = &GDG::Player_Control->Interactions->_wantedRatioSlider->object();
+        const bl::game_object* mark = fill->parent()->find_child("Chase_Mark");
+        ASSERT_NE(mark, nullptr);
+        EXPECT_TRUE(mark->active_in_hierarchy());
+        const bl::pixel_rect f = bl::ui_rect::rect_of(*fill), m = bl::ui_rect::rect_of(*mark);
+        EXPECT_NEAR((m.x0 + m.x1) / 2, f.x0 + 0.5f * f.width(), 0.5f) << "half way along the fill";
+        EXPECT_LT(m.y0, f.y0) << "standing out above and below the bar";
+        EXPECT_GT(m.y1, f.y1);
+    }
 }
 
 TEST(ShippedLevels, TheBotWinsEveryLevelAtItsFinish) {

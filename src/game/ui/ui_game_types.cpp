@@ -119,6 +119,8 @@ void register_ui_game_types(bl::type_registry& reg) {
 
     // Give_Coins is the rewarded video's payout, not a button.
     reg.add<Not_Enough_Coins_Popup>("Not_Enough_Coins_Popup")
+        .field("Amounts_Text", &Not_Enough_Coins_Popup::Amounts_Text)
+        .field("Reward_Text", &Not_Enough_Coins_Popup::Reward_Text)
         .operation<&Not_Enough_Coins_Popup::Watch_Ad_Clicked>("Watch_Ad_Clicked")
         .operation<&Not_Enough_Coins_Popup::Hide_Offer>("Hide_Offer");
 
