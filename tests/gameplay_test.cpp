@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,9 @@
 #include "input/Input_Control.h"
 #include "shop/Shop_Control.h"
 #include "shop/Shop_Item.h"
+#include "ui/Tutorial_Control.h"
+#include "ui/Tutorial_Elements.h"
+#include "ui/UI_Control.h"
 #include "level/Game_Control.h"
 #include "shop/Shop_Control.h"
 #include "shop/Shop_Item.h"
@@ -984,6 +988,55 @@ TEST(ShippedLevels, TheRewardBuysTheCheapestItemAfterThreeWinsAndTheDearestAfter
     EXPECT_EQ(wins_to_afford(cheapest), 3);
     EXPECT_GE(wins_to_afford(dearest), 18);
     EXPECT_LE(wins_to_afford(dearest), 22);
+}
+
+// What a new player is told: at the first level "swipe to steer" until her first drag, and
+// the first time a door, a radar and a police zone come up, one line each, once for good.
+struct hints_seen {
+    std::vector<std::string> lines; // each hint as it came up, in order
+    bool swipe_shown_in_play = false;
+    const Tutorial_Control* tutorial = nullptr;
+
+    // Plays the game's level with the bot, watching the hints at every frame.
+    explicit hints_seen(shipped_game& g) {
+        g.session->game_world().add_system<bl::bot_player>(g.session->game_world());
+        if (!g.start()) return;
+        const Tutorial_Elements& elements = *GDG::UI_Control->Tutorial_Elements;
+        tutorial = elements.object().get_component<Tutorial_Control>();
+        if (!tutorial) return;
+        bl::world& w = g.session->game_world();
+        while (g.outcome->completed + g.outcome->failed == 0 && w.time().game_time < 120) {
+            w.frame(1.0f / 60);
+            const std::string& line = tutorial->Hint_Text->text;
+            if (tutorial->Hint->active_self() && (lines.empty() || lines.back() != line)) lines.push_back(line);
+            swipe_shown_in_play |= GDG::Game_Control->Playing && elements.Swipe_Freely->active_self();
+        }
+    }
+};
+
+TEST(ShippedLevels, NewPlayersAreToldToSwipeAndWhatEachNewThingDoesOnce) {
+    std::map<std::string, bl::store_value> remembered;
+    {
+        shipped_game g(0);
+        const hints_seen seen(g);
+        ASSERT_NE(seen.tutorial, nullptr);
+        EXPECT_TRUE(seen.swipe_shown_in_play);
+        EXPECT_FALSE(GDG::UI_Control->Tutorial_Elements->Swipe_Freely->active_self()) << "gone at her first drag";
+        // The first level has doors and an officer, no radar.
+        EXPECT_EQ(seen.lines, (std::vector<std::string>{seen.tutorial->Door_Hint, seen.tutorial->Police_Hint}));
+        EXPECT_FALSE(seen.tutorial->Hint->active_self()) << "no hint stays up after the level";
+        remembered = g.store.all();
+    }
+    // The second level, in a later game on the same store: only the radar is new, and
+    // steering is no longer taught.
+    shipped_game g(1);
+    for (const auto& [key, value] : remembered)
+        if (key.rfind("Tutorial_", 0) == 0) g.store.set(key, value);
+    const hints_seen seen(g);
+    ASSERT_NE(seen.tutorial, nullptr);
+    EXPECT_FALSE(seen.swipe_shown_in_play);
+    EXPECT_EQ(seen.lines, std::vector<std::string>{seen.tutorial->Radar_Hint});
+    for (std::string_view key : Tutorial_Control::Shown_Keys) EXPECT_EQ(g.store.get_int(key), 1) << key;
 }
 
 } // namespace
