@@ -374,6 +374,32 @@ TEST(DesktopPicture, FixtureShowsTheRoadTheFigureAndTheUi) {
     EXPECT_EQ(p.share(0.55f, 0.13f, 0.88f, 0.15f, shade_of(meter_red)), 0) << "and its empty half";
 }
 
+// The share of the pixels in a region that blend `over` into `ink` part way (a quarter to three
+// quarters of the way): the soft edge an anti-aliased letter has and a bitmap font lacks.
+double blended_share(const picture& p, float fx0, float fy0, float fx1, float fy1, rgb over, rgb ink) {
+    return p.share(fx0, fy0, fx1, fy1, [&](rgb c) {
+        const rgb d{ink.r - over.r, ink.g - over.g, ink.b - over.b};
+        const float t = ((c.r - over.r) * d.r + (c.g - over.g) * d.g + (c.b - over.b) * d.b) /
+                        (d.r * d.r + d.g * d.g + d.b * d.b);
+        const float off = std::max({std::abs(c.r - over.r - t * d.r), std::abs(c.g - over.g - t * d.g),
+                                    std::abs(c.b - over.b - t * d.b)});
+        return t > 0.25f && t < 0.75f && off < 0.04f;
+    });
+}
+
+TEST(DesktopPicture, TextIsDrawnWithTheFontsAntiAliasing) {
+    scratch_dir scratch;
+    const picture p = screenshot(scratch, "--scenes " + shell_quoted(fixture_dir), 0.5);
+    // The title's yellow letters over the banner: solid ink inside, and round every letter a
+    // rim of pixels part way between the banner and the ink.
+    const float x0 = 0.2f, y0 = 0.02f, x1 = 0.8f, y1 = 0.09f;
+    const rgb banner = p.at(static_cast<int>(0.05f * static_cast<float>(p.width)), static_cast<int>(0.05f * static_cast<float>(p.height)));
+    const double ink = p.share(x0, y0, x1, y1, shade_of(title_yellow));
+    const double rim = blended_share(p, x0, y0, x1, y1, banner, title_yellow);
+    EXPECT_GT(ink, 0.05);
+    EXPECT_GT(rim, 0.1 * ink) << "letters with soft edges";
+}
+
 TEST(DesktopPicture, TheSameGameTimeGivesTheSamePicture) {
     scratch_dir scratch;
     const std::string args = "--scenes " + shell_quoted(fixture_dir);

@@ -11,6 +11,7 @@
 #include "platform/anim/animator.h"
 #include "platform/anim/particle_effect.h"
 #include "platform/hosts/game_session.h"
+#include "platform/render/font_atlas.h"
 #include "platform/render/motion.h"
 #include "platform/render/scene_batch.h"
 #include "platform/render/ui_batch.h"
@@ -284,7 +285,40 @@ TEST(RenderUi, TextSitsCentredInItsRectangle) {
     const box title = bounds_of(ui_of(f), title_yellow);
     EXPECT_NEAR((title.x0 + title.x1) / 2, 540, 12);
     EXPECT_NEAR((title.y0 + title.y1) / 2, 100, 8);
-    EXPECT_NEAR(title.y1 - title.y0, 70, 2) << "capitals are 0.7 of the font size";
+    // Each glyph's quad holds its distance field, which reaches `spread` texels past the letter,
+    // in a box of whole texels.
+    const bl::font_atlas& font = bl::text_font();
+    const float texel = 100 * bl::cap_share_of_font_size / font.cap_height;
+    EXPECT_NEAR(title.y1 - title.y0 - 2 * static_cast<float>(font.spread) * texel, 70, 2 * texel)
+        << "capitals are 0.7 of the font size";
+}
+
+TEST(RenderUi, TextsAreGlyphQuadsOverTheAtlasWithTheOutlineBeneath) {
+    fixture_world f;
+    auto* title = f.object("/Canvas/Banner/Title").get_component<bl::ui_text>();
+    auto glyph_runs = [&] {
+        const bl::ui_batch& b = ui_of(f);
+        std::vector<const bl::ui_vertex*> glyphs;
+        for (const bl::ui_vertex& v : b.triangles)
+            if (v.sprite == static_cast<float>(bl::sprite_kind::glyph)) glyphs.push_back(&v);
+        return glyphs;
+    };
+    const auto plain = glyph_runs();
+    ASSERT_EQ(plain.size(), 7u * 6) << "one quad per letter of FIXTURE";
+    for (const bl::ui_vertex* v : plain) {
+        EXPECT_GE(v->local[0], 0);
+        EXPECT_LE(v->local[1], 1) << "atlas coordinates";
+        EXPECT_LT(v->size[1], 0.5f) << "cut a little outside the font's outline, for weight";
+        EXPECT_GT(v->size[0], 0) << "a soft edge";
+    }
+    title->outline = 8;
+    title->outline_color = {0, 0, 0, 0.5f};
+    const auto outlined = glyph_runs();
+    ASSERT_EQ(outlined.size(), 2 * plain.size());
+    EXPECT_EQ(outlined.front()->color[0], 0) << "the outline is drawn first, under the letters";
+    EXPECT_EQ(outlined.front()->color[3], bl::to_byte(0.5f));
+    EXPECT_LT(outlined.front()->size[1], outlined.back()->size[1]) << "and cut further out";
+    EXPECT_EQ(outlined.back()->color[0], bl::to_byte(title_yellow.r));
 }
 
 TEST(RenderUi, LetterboxedWindowsScaleAndCentreTheScreen) {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstddef>
 
+#include "platform/render/font_atlas.h"
+
 namespace bl {
 
 namespace {
@@ -92,9 +94,11 @@ void main() {
 )";
 
 // Sprites as shapes: q is the pixel from the rectangle's centre, h half its size; each
-// shape's coverage falls off over one pixel at its edge.
+// shape's coverage falls off over one pixel at its edge. A glyph reads its distance field
+// from the font atlas at v_local and cuts it at v_size.y, softly over v_size.x.
 constexpr const char* overlay_fragment = R"(#version 100
 precision mediump float;
+uniform sampler2D u_font;
 varying vec4 v_color;
 varying vec2 v_local;
 varying vec2 v_size;
@@ -122,6 +126,9 @@ void main() {
     else if (v_sprite < 5.5 && v_sprite > 4.5) {
         cover = edge(circle);
         if (circle > -r * 0.3 && circle < -r * 0.2) shade = 0.75;
+    } else if (v_sprite > 6.5) {
+        float field = texture2D(u_font, v_local).a;
+        cover = clamp((field - v_size.y) / v_size.x + 0.5, 0.0, 1.0);
     } else if (v_sprite > 5.5) {
         vec2 p = v_local * v_size;
         vec2 a = vec2(0.25, 0.15) * v_size, b = vec2(0.85, 0.5) * v_size, c = vec2(0.25, 0.85) * v_size;
@@ -143,6 +150,7 @@ std::unique_ptr<renderer> renderer::create(gl_loader loader, std::string& error)
     if (!r->gl_.load(loader, error)) return nullptr;
     if (!r->build_programs(error)) return nullptr;
     r->gl_.GenBuffers(1, &r->buffer_);
+    r->upload_font();
     return r;
 }
 
@@ -151,6 +159,20 @@ renderer::~renderer() {
     for (const program* p : {&shapes_, &particles_, &overlay_})
         if (p->id) gl_.DeleteProgram(p->id);
     if (buffer_) gl_.DeleteBuffers(1, &buffer_);
+    if (font_texture_) gl_.DeleteTextures(1, &font_texture_);
+}
+
+void renderer::upload_font() {
+    const font_atlas& font = text_font();
+    gl_.GenTextures(1, &font_texture_);
+    gl_.BindTexture(GL_TEXTURE_2D, font_texture_);
+    gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, font.width, font.height, 0, GL_ALPHA, GL_UNSIGNED_BYTE, font.texels);
+    // Linear filtering between texels is what makes a distance field scale smoothly.
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
 GLuint renderer::compile(GLenum kind, const char* source, std::string& error) const {
@@ -196,6 +218,7 @@ bool renderer::link(program& p, const char* vertex, const char* fragment,
     p.eye = gl_.GetUniformLocation(p.id, "u_eye");
     p.fog = gl_.GetUniformLocation(p.id, "u_fog");
     p.fog_color = gl_.GetUniformLocation(p.id, "u_fog_color");
+    p.font = gl_.GetUniformLocation(p.id, "u_font");
     return true;
 }
 
@@ -287,6 +310,8 @@ void renderer::draw_ui(int width, int height) {
     gl_.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     gl_.Enable(GL_SCISSOR_TEST);
     gl_.UseProgram(overlay_.id);
+    gl_.BindTexture(GL_TEXTURE_2D, font_texture_);
+    gl_.Uniform1i(overlay_.font, 0);
     const mat4 to_clip = mat4::window_to_clip(static_cast<float>(width), static_cast<float>(height));
     gl_.UniformMatrix4fv(overlay_.view_projection, 1, GL_FALSE, to_clip.m);
     gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(t.size() * sizeof(ui_vertex)), t.data(), GL_STREAM_DRAW);

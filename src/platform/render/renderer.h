@@ -45,11 +45,12 @@ public:
 private:
     struct program {
         GLuint id = 0;
-        GLint view_projection = -1, light = -1, eye = -1, fog = -1, fog_color = -1;
+        GLint view_projection = -1, light = -1, eye = -1, fog = -1, fog_color = -1, font = -1;
     };
 
     renderer() = default;
     bool build_programs(std::string& error);
+    void upload_font();
     GLuint compile(GLenum kind, const char* source, std::string& error) const;
     bool link(program& p, const char* vertex, const char* fragment, std::initializer_list<const char*> attributes,
               std::string& error) const;
@@ -62,6 +63,7 @@ private:
     gl_api gl_;
     program shapes_, particles_, overlay_;
     GLuint buffer_ = 0;
+    GLuint font_texture_ = 0;
     scene_batch scene_;
     ui_batch ui_;
 };
