@@ -400,6 +400,65 @@ TEST(DesktopPicture, TextIsDrawnWithTheFontsAntiAliasing) {
     EXPECT_GT(rim, 0.1 * ink) << "letters with soft edges";
 }
 
+float luminance(rgb c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
+
+// The mean luminance of a region (fractions of the picture).
+float mean_luminance(const picture& p, float fx0, float fy0, float fx1, float fy1) {
+    double sum = 0;
+    int count = 0;
+    for (int y = static_cast<int>(fy0 * static_cast<float>(p.height)); y < static_cast<int>(fy1 * static_cast<float>(p.height)); ++y)
+        for (int x = static_cast<int>(fx0 * static_cast<float>(p.width)); x < static_cast<int>(fx1 * static_cast<float>(p.width)); ++x) {
+            sum += luminance(p.at(x, y));
+            ++count;
+        }
+    return count ? static_cast<float>(sum / count) : 0;
+}
+
+TEST(DesktopPicture, SheCastsASoftShadowOnTheRoad) {
+    scratch_dir scratch;
+    const picture p = screenshot(scratch, "--scenes " + shell_quoted(fixture_dir), 0.5);
+    // Beside her feet, within her shadow, and the bare road further out on the same rows.
+    const float under = mean_luminance(p, 0.425f, 0.63f, 0.445f, 0.645f);
+    const float beside = mean_luminance(p, 0.27f, 0.63f, 0.31f, 0.645f);
+    const float edge = mean_luminance(p, 0.405f, 0.63f, 0.415f, 0.645f);
+    EXPECT_LT(under, 0.9f * beside) << "darker under her";
+    EXPECT_GT(edge, under) << "and fading out towards its rim";
+}
+
+// The largest change of colour between two pixels one above the other, in a column from `fy0`
+// down to `fy1`.
+float largest_step_down(const picture& p, float fx, float fy0, float fy1) {
+    const int x = static_cast<int>(fx * static_cast<float>(p.width));
+    float largest = 0;
+    for (int y = static_cast<int>(fy0 * static_cast<float>(p.height)); y < static_cast<int>(fy1 * static_cast<float>(p.height)); ++y) {
+        const rgb a = p.at(x, y), b = p.at(x, y + 1);
+        largest = std::max({largest, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+    }
+    return largest;
+}
+
+TEST(DesktopPicture, TheWorldHasNoEdgeAtTheHorizon) {
+    // The fixture seen almost level, so the horizon crosses the middle of the picture.
+    scratch_dir scratch;
+    auto scene = nlohmann::ordered_json::parse(read_text(fixture_dir + "/main.json"), nullptr, false);
+    ASSERT_FALSE(scene.is_discarded());
+    auto& camera = scene["objects"][0]["children"][0];
+    camera["rotation"] = nlohmann::ordered_json::array({6, 0, 0});
+    const std::string level_view = scratch.file("level");
+    fs::create_directories(level_view);
+    std::ofstream(level_view + "/main.json") << scene.dump();
+    const picture p = screenshot(scratch, "--scenes " + shell_quoted(level_view), 0.5, "level.png");
+    // Sky, haze, ground: each column beside the road, below the meter and above the coin,
+    // changes a little from row to row.
+    for (float x : {0.04f, 0.1f, 0.9f, 0.96f}) EXPECT_LT(largest_step_down(p, x, 0.17f, 0.85f), 0.05f) << x;
+
+    // Without the endless ground the authored one ends short of the haze, and shows its edge.
+    camera["components"][0]["ground"] = nlohmann::ordered_json::array({0, 0, 0, 0});
+    std::ofstream(level_view + "/main.json") << scene.dump();
+    const picture edged = screenshot(scratch, "--scenes " + shell_quoted(level_view), 0.5, "edged.png");
+    EXPECT_GT(largest_step_down(edged, 0.04f, 0.17f, 0.85f), 0.15f);
+}
+
 TEST(DesktopPicture, TheSameGameTimeGivesTheSamePicture) {
     scratch_dir scratch;
     const std::string args = "--scenes " + shell_quoted(fixture_dir);

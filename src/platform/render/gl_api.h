@@ -37,6 +37,7 @@ using gl_loader = void* (*)(const char* name);
     X(PFNGLENABLEPROC, Enable)                                                                                     \
     X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray)                                                   \
     X(PFNGLFINISHPROC, Finish)                                                                                     \
+    X(PFNGLFRONTFACEPROC, FrontFace)                                                                               \
     X(PFNGLGENBUFFERSPROC, GenBuffers)                                                                             \
     X(PFNGLGENTEXTURESPROC, GenTextures)                                                                           \
     X(PFNGLGETPROGRAMINFOLOGPROC, GetProgramInfoLog)                                                               \

@@ -22,35 +22,40 @@ attribute vec4 a_pattern;
 uniform mat4 u_view_projection;
 uniform vec3 u_light;
 uniform vec3 u_eye;
-uniform vec4 u_fog;
 varying vec3 v_color;
 varying vec4 v_pattern_color;
 varying vec4 v_pattern;
-varying float v_fog;
+varying vec3 v_from_eye;
 void main() {
     gl_Position = u_view_projection * vec4(a_position, 1.0);
-    float light = 0.55 + 0.45 * max(dot(a_normal, -u_light), 0.0);
+    // Sunlight from behind the camera and a little from the left, and light from the sky
+    // above, so tops are brightest, the faces toward the player next, the far sides darkest.
+    float light = 0.5 + 0.42 * max(dot(a_normal, -u_light), 0.0) + 0.08 * a_normal.y;
     v_color = a_color.rgb * light;
     v_pattern_color = vec4(a_pattern_color.rgb * light, a_pattern_color.a);
     v_pattern = a_pattern;
-    v_fog = clamp((distance(a_position, u_eye) - u_fog.x) / (u_fog.y - u_fog.x), 0.0, 1.0);
+    v_from_eye = a_position - u_eye;
 }
 )";
 
+// The fade into the horizon is worked out for each pixel, so a long shape (a road, a
+// pavement) fades by its real distance all along, the same as the small shapes beside it.
 constexpr const char* shape_fragment = R"(#version 100
 precision mediump float;
+uniform vec4 u_fog;
 uniform vec3 u_fog_color;
 varying vec3 v_color;
 varying vec4 v_pattern_color;
 varying vec4 v_pattern;
-varying float v_fog;
+varying vec3 v_from_eye;
 void main() {
     vec3 c = v_color;
     if (v_pattern_color.a > 0.5) {
         vec3 cell = floor(v_pattern.xyz / v_pattern.w + 0.001);
         if (mod(cell.x + cell.y + cell.z, 2.0) >= 1.0) c = v_pattern_color.rgb;
     }
-    gl_FragColor = vec4(mix(c, u_fog_color, v_fog), 1.0);
+    float fog = clamp((length(v_from_eye) - u_fog.x) / (u_fog.y - u_fog.x), 0.0, 1.0);
+    gl_FragColor = vec4(mix(c, u_fog_color, fog), 1.0);
 }
 )";
 
@@ -253,7 +258,9 @@ void renderer::draw(const world& w, int width, int height) {
     gl_.BindBuffer(GL_ARRAY_BUFFER, buffer_);
     if (scene_.has_camera) {
         draw_scene();
-        draw_particles();
+        draw_sky();
+        draw_blended(scene_.shadow_triangles, scene_.view_projection);
+        draw_blended(scene_.particle_triangles, scene_.view_projection);
     }
     draw_ui(width, height);
     disable_attributes();
@@ -265,13 +272,18 @@ void renderer::draw_scene() {
     gl_.DepthFunc(GL_LEQUAL);
     gl_.DepthMask(GL_TRUE);
     gl_.Disable(GL_BLEND);
+    // Every shape is closed, so its far side is hidden and need not be drawn. The world is
+    // left-handed (x right, y up, z ahead), so a face wound counter-clockwise seen from
+    // outside shows clockwise on the screen.
+    gl_.Enable(GL_CULL_FACE);
+    gl_.FrontFace(GL_CW);
     gl_.UseProgram(shapes_.id);
     gl_.UniformMatrix4fv(shapes_.view_projection, 1, GL_FALSE, scene_.view_projection.m);
     const float l = light_direction.length();
     gl_.Uniform3f(shapes_.light, light_direction.x / l, light_direction.y / l, light_direction.z / l);
     gl_.Uniform3f(shapes_.eye, scene_.eye.x, scene_.eye.y, scene_.eye.z);
     gl_.Uniform4f(shapes_.fog, scene_.fog_start, scene_.fog_end, 0, 0);
-    gl_.Uniform3f(shapes_.fog_color, scene_.background.r, scene_.background.g, scene_.background.b);
+    gl_.Uniform3f(shapes_.fog_color, scene_.horizon.r, scene_.horizon.g, scene_.horizon.b);
     const auto& t = scene_.triangles;
     gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(t.size() * sizeof(scene_vertex)), t.data(), GL_STREAM_DRAW);
     const GLsizei stride = stride_of<scene_vertex>();
@@ -281,24 +293,39 @@ void renderer::draw_scene() {
     attribute(3, 4, GL_UNSIGNED_BYTE, true, stride, offsetof(scene_vertex, pattern_color));
     attribute(4, 4, GL_FLOAT, false, stride, offsetof(scene_vertex, pattern));
     gl_.DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(t.size()));
+    gl_.Disable(GL_CULL_FACE);
     disable_attributes();
 }
 
-void renderer::draw_particles() {
-    const auto& t = scene_.particle_triangles;
-    if (t.empty()) return;
+// The sky fills only what the shapes left empty: it lies on the far plane, behind them all.
+void renderer::draw_sky() {
+    gl_.Enable(GL_DEPTH_TEST);
+    gl_.DepthFunc(GL_LEQUAL);
+    gl_.DepthMask(GL_FALSE);
+    gl_.Disable(GL_BLEND);
+    draw_colored(scene_.sky_triangles, mat4{});
+    gl_.DepthMask(GL_TRUE);
+}
+
+// Shadows and particles: see-through, behind the shapes in front of them, over the rest.
+void renderer::draw_blended(const std::vector<particle_vertex>& t, const mat4& view_projection) {
     gl_.Enable(GL_DEPTH_TEST);
     gl_.DepthMask(GL_FALSE);
     gl_.Enable(GL_BLEND);
     gl_.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    draw_colored(t, view_projection);
+    gl_.DepthMask(GL_TRUE);
+}
+
+void renderer::draw_colored(const std::vector<particle_vertex>& t, const mat4& view_projection) {
+    if (t.empty()) return;
     gl_.UseProgram(particles_.id);
-    gl_.UniformMatrix4fv(particles_.view_projection, 1, GL_FALSE, scene_.view_projection.m);
+    gl_.UniformMatrix4fv(particles_.view_projection, 1, GL_FALSE, view_projection.m);
     gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(t.size() * sizeof(particle_vertex)), t.data(), GL_STREAM_DRAW);
     const GLsizei stride = stride_of<particle_vertex>();
     attribute(0, 3, GL_FLOAT, false, stride, offsetof(particle_vertex, position));
     attribute(1, 4, GL_UNSIGNED_BYTE, true, stride, offsetof(particle_vertex, color));
     gl_.DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(t.size()));
-    gl_.DepthMask(GL_TRUE);
     disable_attributes();
 }
 

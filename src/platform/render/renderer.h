@@ -1,8 +1,8 @@
 #pragma once
 // The OpenGL ES 2 renderer, shared by the desktop and the web hosts (WebGL 1). Each frame it
 // draws the 3-D view from the current camera (flat-shaded shapes lit by one directional
-// light, fading into the sky far away), then the particles, then the UI over it in draw
-// order. All shaders are GLSL ES 1.00.
+// light, fading into the horizon far away), the sky behind them, the soft shadows and the
+// particles over them, then the UI over it all in draw order. All shaders are GLSL ES 1.00.
 //
 //   std::string error;
 //   auto r = bl::renderer::create(loader, error);   // with the GL context current
@@ -55,7 +55,9 @@ private:
     bool link(program& p, const char* vertex, const char* fragment, std::initializer_list<const char*> attributes,
               std::string& error) const;
     void draw_scene();
-    void draw_particles();
+    void draw_sky();
+    void draw_blended(const std::vector<particle_vertex>& t, const mat4& view_projection);
+    void draw_colored(const std::vector<particle_vertex>& t, const mat4& view_projection);
     void draw_ui(int width, int height);
     void attribute(GLuint index, GLint size, GLenum type, bool normalized, GLsizei stride, size_t offset) const;
     void disable_attributes() const;

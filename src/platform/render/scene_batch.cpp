@@ -10,17 +10,13 @@
 #include "platform/render/shape_mesh.h"
 #include "platform/render_data/camera.h"
 #include "platform/render_data/look.h"
+#include "platform/render_data/scenery.h"
 
 namespace bl {
 
 std::uint8_t to_byte(float channel) {
     return static_cast<std::uint8_t>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255));
 }
-
-namespace {
-
-// Road markings: two edge lines and a dashed centre line, a little above the slab.
-constexpr float line_width = 0.12f, edge_inset = 0.15f, marking_lift = 0.01f, marking_thickness = 0.002f;
 
 // The view frustum of the camera, in its own space, to skip shapes that cannot be seen.
 struct frustum {
@@ -44,6 +40,25 @@ struct frustum {
         return true;
     }
 };
+
+namespace {
+
+// Road markings: two edge lines and a dashed centre line, a little above the slab.
+constexpr float line_width = 0.12f, edge_inset = 0.15f, marking_lift = 0.01f, marking_thickness = 0.002f;
+
+// Shapes fade into the horizon from this share of the far clip to that one; the endless ground
+// reaches past the end of the fade, so its rim is never seen. Its top lies just under the
+// course's own slabs, which reach 0.11 below y = 0.
+constexpr float fog_start_share = 0.3f, fog_end_share = 0.8f, ground_share = 0.9f;
+constexpr float ground_top = -0.12f, ground_thickness = 0.02f;
+
+// Shadows: a fan of this many slices, a little above the ground; a figure in the air casts a
+// smaller, paler one.
+constexpr int shadow_slices = 16;
+constexpr float shadow_lift = 0.015f, shadow_shrink_per_metre = 0.35f;
+
+// A street is kept in stretches of about this length, each culled and ordered as one.
+constexpr float street_chunk_length = 24;
 
 vec3 normalized(vec3 v) {
     const float l = v.length();
@@ -75,28 +90,43 @@ struct shape_request {
     float cell;
 };
 
+affine shape_placement(const affine& placement, const shape_request& s) {
+    return placement * compose_local(s.center, {}, s.size);
+}
+
+// Half the diagonal of a placed unit shape: the radius of a sphere round it.
+float shape_radius(const affine& shape) {
+    const mat3& m = shape.linear;
+    return 0.5f * std::sqrt(m.c[0].sqr_length() + m.c[1].sqr_length() + m.c[2].sqr_length());
+}
+
+void append_shape(std::vector<scene_vertex>& out, const affine& shape, const shape_request& s) {
+    const mat3 normals = normal_matrix(shape.linear);
+    for (const mesh_vertex& v : unit_mesh(s.mesh)) {
+        scene_vertex& o = out.emplace_back();
+        set3(o.position, shape.apply(v.position));
+        set3(o.normal, normalized(normals * v.normal));
+        set_color(o.color, s.fill, 1);
+        set_color(o.pattern_color, s.second, s.checker ? 1 : 0);
+        const vec3 local = s.center + scale(v.position, s.size);
+        o.pattern[0] = local.x;
+        o.pattern[1] = local.y;
+        o.pattern[2] = local.z;
+        o.pattern[3] = s.cell > 0 ? s.cell : 1;
+    }
+}
+
+shape_request plain(look_shape mesh, vec3 center, vec3 size, const color& fill) {
+    return {mesh, center, size, fill, false, {}, 0};
+}
+
 class batch_writer {
 public:
     batch_writer(std::vector<scene_vertex>& out, const frustum& view) : out_(out), view_(view) {}
 
     void add(const affine& placement, const shape_request& s) {
-        const affine shape = placement * compose_local(s.center, {}, s.size);
-        const mat3& m = shape.linear;
-        const float radius = 0.5f * std::sqrt(m.c[0].sqr_length() + m.c[1].sqr_length() + m.c[2].sqr_length());
-        if (!view_.may_see(shape.origin, radius)) return;
-        const mat3 normals = normal_matrix(m);
-        for (const mesh_vertex& v : unit_mesh(s.mesh)) {
-            scene_vertex& o = out_.emplace_back();
-            set3(o.position, shape.apply(v.position));
-            set3(o.normal, normalized(normals * v.normal));
-            set_color(o.color, s.fill, 1);
-            set_color(o.pattern_color, s.second, s.checker ? 1 : 0);
-            const vec3 local = s.center + scale(v.position, s.size);
-            o.pattern[0] = local.x;
-            o.pattern[1] = local.y;
-            o.pattern[2] = local.z;
-            o.pattern[3] = s.cell > 0 ? s.cell : 1;
-        }
+        const affine shape = shape_placement(placement, s);
+        if (view_.may_see(shape.origin, shape_radius(shape))) append_shape(out_, shape, s);
     }
 
 private:
@@ -108,7 +138,7 @@ void add_road_markings(batch_writer& writer, const affine& placement, const look
     const float top = l.center.y + l.size.y * 0.5f + marking_lift;
     const float half_x = l.size.x * 0.5f, half_z = l.size.z * 0.5f;
     const vec3 line_size{line_width, marking_thickness, l.size.z};
-    shape_request line{look_shape::box, {}, line_size, l.pattern_color, false, {}, 0};
+    shape_request line = plain(look_shape::box, {}, line_size, l.pattern_color);
     for (float side : {-1.0f, 1.0f}) {
         line.center = {l.center.x + side * (half_x - edge_inset), top, l.center.z};
         writer.add(placement, line);
@@ -143,6 +173,39 @@ private:
     std::unordered_map<const animator*, figure> cache_;
 };
 
+void set_particle(particle_vertex& v, vec3 p, const color& c, float alpha) {
+    set3(v.position, p);
+    set_color(v.color, c, alpha);
+}
+
+// The figure's shadow stays on the ground under it: posed along the ground, not up.
+void add_shadow(std::vector<particle_vertex>& out, figure_cache& figures, const frustum& view, const look& l) {
+    const affine place = l.object().local_to_world();
+    vec3 centre = place.apply(l.center);
+    float rise = 0;
+    if (const animator* a = l.object().get_component_in_parent<animator>()) {
+        const vec3 moved = figures.of(*a).move.apply(centre);
+        rise = std::max(moved.y - centre.y, 0.0f);
+        centre = {moved.x, centre.y, moved.z};
+    }
+    centre.y += shadow_lift;
+    const float shrink = 1 / (1 + shadow_shrink_per_metre * rise);
+    auto along_ground = [](vec3 v) { return vec3{v.x, 0, v.z}; };
+    const vec3 across = along_ground(place.linear.c[0]) * (l.size.x * 0.5f * shrink);
+    const vec3 ahead = along_ground(place.linear.c[2]) * (l.size.z * 0.5f * shrink);
+    if (!view.may_see(centre, std::max(across.length(), ahead.length()))) return;
+    const float alpha = l.color.a * shrink;
+    auto rim = [&](int i) {
+        const float a = 6.2831853f * static_cast<float>(i) / shadow_slices;
+        return centre + across * std::cos(a) + ahead * std::sin(a);
+    };
+    for (int i = 0; i < shadow_slices; ++i) {
+        set_particle(out.emplace_back(), centre, l.color, alpha);
+        set_particle(out.emplace_back(), rim(i), l.color, 0);
+        set_particle(out.emplace_back(), rim(i + 1), l.color, 0);
+    }
+}
+
 void add_look(batch_writer& writer, figure_cache& figures, const look& l) {
     affine placement = l.object().local_to_world();
     if (const animator* a = l.object().get_component_in_parent<animator>()) {
@@ -164,6 +227,8 @@ template <class F> void walk_active(const game_object& o, F& f) {
 
 void scene_batch::build(const world& w, float aspect) {
     triangles.clear();
+    sky_triangles.clear();
+    shadow_triangles.clear();
     particle_triangles.clear();
     const camera* cam = camera::current(w);
     has_camera = cam != nullptr;
@@ -172,8 +237,9 @@ void scene_batch::build(const world& w, float aspect) {
         return;
     }
     background = cam->background;
-    fog_start = cam->far_clip * 0.45f;
-    fog_end = cam->far_clip;
+    horizon = cam->horizon;
+    fog_start = cam->far_clip * fog_start_share;
+    fog_end = cam->far_clip * fog_end_share;
     const mat3 rotation = cam->object().world_rotation();
     eye = cam->object().world_position();
     const affine view = inverse(affine{rotation, eye});
@@ -182,13 +248,130 @@ void scene_batch::build(const world& w, float aspect) {
     const frustum seen(view, *cam, aspect);
     batch_writer writer(triangles, seen);
     figure_cache figures;
+    std::vector<const scenery*> sceneries;
     auto visit = [&](const game_object& o) {
-        for (int i = 0; i < o.component_count(); ++i)
-            if (const auto* l = dynamic_cast<const look*>(o.component_at(i)); l && l->is_enabled()) add_look(writer, figures, *l);
+        for (int i = 0; i < o.component_count(); ++i) {
+            const component* c = o.component_at(i);
+            if (!c->is_enabled()) continue;
+            if (const auto* l = dynamic_cast<const look*>(c)) {
+                if (l->shape == look_shape::shadow)
+                    add_shadow(shadow_triangles, figures, seen, *l);
+                else
+                    add_look(writer, figures, *l);
+            } else if (const auto* street_data = dynamic_cast<const scenery*>(c)) {
+                sceneries.push_back(street_data);
+            }
+        }
     };
     for (int s = 0; s < w.scene_count(); ++s)
         for (int r = 0; r < w.scene_at(s)->root_count(); ++r) walk_active(*w.scene_at(s)->root(r), visit);
+    add_streets(sceneries, seen);
+    if (cam->ground.a > 0) {
+        const float across = 2 * cam->far_clip * ground_share;
+        writer.add({}, plain(look_shape::cylinder, {eye.x, ground_top - ground_thickness * 0.5f, eye.z},
+                             {across, ground_thickness, across}, cam->ground));
+    }
+    add_sky(rotation);
     add_particles(w, rotation);
+}
+
+// A stretch wholly past the end of the fade is the horizon's colour all over: it is left out.
+bool scene_batch::lost_in_the_haze(const street_chunk& chunk) const {
+    return (chunk.centre - eye).length() - chunk.radius > fog_end;
+}
+
+void scene_batch::add_streets(const std::vector<const scenery*>& sceneries, const frustum& seen) {
+    std::vector<std::pair<float, const street_chunk*>> in_view;
+    for (const scenery* s : sceneries)
+        for (const street_chunk& chunk : street_of(*s).chunks)
+            if (seen.may_see(chunk.centre, chunk.radius) && !lost_in_the_haze(chunk))
+                in_view.emplace_back((chunk.centre - eye).sqr_length(), &chunk);
+    std::sort(in_view.begin(), in_view.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [distance, chunk] : in_view) triangles.insert(triangles.end(), chunk->triangles.begin(), chunk->triangles.end());
+    // Streets of levels that have gone are dropped; the others wait to be seen again.
+    for (auto it = streets_.begin(); it != streets_.end();) {
+        if (it->second.seen) {
+            it->second.seen = false;
+            ++it;
+        } else {
+            it = streets_.erase(it);
+        }
+    }
+}
+
+namespace {
+
+bool same_placement(const affine& a, const affine& b) {
+    auto same = [](vec3 p, vec3 q) { return p.x == q.x && p.y == q.y && p.z == q.z; };
+    return same(a.origin, b.origin) && same(a.linear.c[0], b.linear.c[0]) && same(a.linear.c[1], b.linear.c[1]) &&
+           same(a.linear.c[2], b.linear.c[2]);
+}
+
+// The street's boxes as triangles, a chunk for each stretch along the course, each with the
+// sphere round all its boxes.
+std::vector<scene_batch::street_chunk> chunks_of(const scenery& s, const affine& placement) {
+    std::vector<scene_batch::street_chunk> chunks;
+    float chunk_end = -1e30f;
+    vec3 low, high;
+    for (const scenery_piece& piece : lay_out(s)) {
+        if (piece.center.z >= chunk_end) {
+            chunks.emplace_back();
+            chunk_end = piece.center.z + street_chunk_length;
+            low = vec3{1e30f, 1e30f, 1e30f};
+            high = -low;
+        }
+        const shape_request request = plain(look_shape::box, piece.center, piece.size, piece.color);
+        const affine shape = shape_placement(placement, request);
+        scene_batch::street_chunk& chunk = chunks.back();
+        append_shape(chunk.triangles, shape, request);
+        const float r = shape_radius(shape);
+        low = {std::min(low.x, shape.origin.x - r), std::min(low.y, shape.origin.y - r), std::min(low.z, shape.origin.z - r)};
+        high = {std::max(high.x, shape.origin.x + r), std::max(high.y, shape.origin.y + r), std::max(high.z, shape.origin.z + r)};
+        chunk.centre = (low + high) * 0.5f;
+        chunk.radius = (high - low).length() * 0.5f;
+    }
+    return chunks;
+}
+
+} // namespace
+
+const scene_batch::street& scene_batch::street_of(const scenery& s) {
+    const affine placement = s.object().local_to_world();
+    street& kept = streets_[&s];
+    // The same component may have moved or changed, or another one may now live at its address.
+    if (kept.chunks.empty() || kept.start != s.start || kept.length != s.length || kept.kerb != s.kerb ||
+        kept.seed != s.seed || !same_placement(kept.placement, placement))
+        kept = {s.start, s.length, s.kerb, s.seed, placement, chunks_of(s, placement), false};
+    kept.seen = true;
+    return kept;
+}
+
+// The sky: the horizon's colour up to the horizon's line on the screen (where the view's
+// level direction ahead meets it), then a gradient to the colour overhead at the top.
+void scene_batch::add_sky(const mat3& camera_rotation) {
+    vec3 ahead = camera_rotation.c[2];
+    ahead.y = 0;
+    float line = -1;
+    if (ahead.length() > 1e-4f) {
+        float clip[4];
+        // A direction: the point at infinity along it, where the horizon is.
+        mat4 directions = view_projection;
+        directions.at(0, 3) = directions.at(1, 3) = directions.at(2, 3) = directions.at(3, 3) = 0;
+        directions.apply(normalized(ahead), clip);
+        if (clip[3] > 0) line = std::clamp(clip[1] / clip[3], -1.0f, 1.0f);
+    }
+    const float mid = line + (1 - line) * 0.4f;
+    const color between{(horizon.r + background.r) * 0.5f, (horizon.g + background.g) * 0.5f,
+                        (horizon.b + background.b) * 0.5f, 1};
+    const std::pair<float, color> rows[] = {{-1, horizon}, {line, horizon}, {mid, between}, {1, background}};
+    for (size_t i = 0; i + 1 < std::size(rows); ++i) {
+        const auto& [y0, c0] = rows[i];
+        const auto& [y1, c1] = rows[i + 1];
+        if (y1 <= y0) continue;
+        const std::pair<vec3, const color*> corners[4] = {
+            {{-1, y0, 1}, &c0}, {{1, y0, 1}, &c0}, {{1, y1, 1}, &c1}, {{-1, y1, 1}, &c1}};
+        for (int k : {0, 1, 2, 0, 2, 3}) set_particle(sky_triangles.emplace_back(), corners[k].first, *corners[k].second, 1);
+    }
 }
 
 void scene_batch::add_particles(const world& w, const mat3& camera_rotation) {
@@ -202,11 +385,7 @@ void scene_batch::add_particles(const world& w, const mat3& camera_rotation) {
             const float alpha = p.color.a * std::clamp((1 - life) * 3, 0.0f, 1.0f);
             const vec3 r = right * (p.size * 0.5f), u = up * (p.size * 0.5f);
             const vec3 corners[4] = {p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u};
-            for (int k : {0, 1, 2, 0, 2, 3}) {
-                particle_vertex& v = particle_triangles.emplace_back();
-                set3(v.position, corners[k]);
-                set_color(v.color, p.color, alpha);
-            }
+            for (int k : {0, 1, 2, 0, 2, 3}) set_particle(particle_triangles.emplace_back(), corners[k], p.color, alpha);
         }
 }
 

@@ -1,10 +1,16 @@
 #pragma once
 // The 3-D part of a frame, built on the CPU: every visible look of the loaded scenes as
-// world-space triangles (posed by its animation controller), and every live particle as a
-// quad facing the camera. The GL side uploads the lists as they are, in one draw each.
+// world-space triangles (posed by its animation controller), the streets of the scenery in
+// view, the camera's endless ground, the sky's gradient, soft shadows, and every live particle
+// as a quad facing the camera. The GL side uploads the lists as they are, in one draw each.
+//
+// Opaque triangles come nearest first (the figures and the course, then the street's
+// stretches by distance, the ground last), so the depth test spares most hidden pixels.
+// A street is laid out once and kept as triangles, a stretch of it to a chunk.
 //
 // Building needs no GL, so tests can check what would be drawn.
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/render/mat4.h"
@@ -28,22 +34,50 @@ struct particle_vertex {
     std::uint8_t color[4];
 };
 
+class scenery;
+struct frustum;
+
 struct scene_batch {
     bool has_camera = false;
     mat4 view_projection;
     vec3 eye;
-    color background;
-    // Distances from the eye over which shapes fade into the background.
+    color background; // the sky overhead
+    color horizon;    // the sky at the horizon, into which shapes fade
+    // Distances from the eye over which shapes fade into the horizon.
     float fog_start = 0, fog_end = 1;
     std::vector<scene_vertex> triangles;
+    // The sky, in clip space (x, y in -1..1, z = 1): drawn behind everything.
+    std::vector<particle_vertex> sky_triangles;
+    // Blended over the opaque shapes: the shadows on the ground, then the particles.
+    std::vector<particle_vertex> shadow_triangles;
     std::vector<particle_vertex> particle_triangles;
 
     // Rebuilds the batch for a view of `aspect` (width / height) from the current camera.
     // Without a camera nothing is drawn and the background stays black.
     void build(const world& w, float aspect);
 
+    struct street_chunk {
+        vec3 centre;
+        float radius = 0;
+        std::vector<scene_vertex> triangles;
+    };
+    struct street {
+        float start = 0, length = 0, kerb = 0;
+        std::int32_t seed = 0;
+        affine placement;
+        std::vector<street_chunk> chunks;
+        bool seen = false;
+    };
+
 private:
     void add_particles(const world& w, const mat3& camera_rotation);
+    void add_sky(const mat3& camera_rotation);
+    void add_streets(const std::vector<const scenery*>& sceneries, const frustum& seen);
+    const street& street_of(const scenery& s);
+    bool lost_in_the_haze(const street_chunk& chunk) const;
+
+    // The streets laid out so far, by component; a street not drawn in a frame is dropped.
+    std::unordered_map<const scenery*, street> streets_;
 };
 
 // A colour channel 0..1 as a byte.
