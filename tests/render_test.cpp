@@ -245,47 +245,18 @@ TEST(RenderScene, RoadsCarryTheirMarkings) {
 
 // ---------------------------------------------------------------- the world round the course
 
-TEST(RenderWorld, TheSkyRunsFromTheHorizonToOverheadBehindEverything) {
+TEST(RenderWorld, TheSkyAndTheGroundAreDrawnAlongTheViewsOwnRays) {
     fixture_world f;
-    const bl::scene_batch b = f.batch();
-    ASSERT_FALSE(b.sky_triangles.empty());
-    float bottom = 2, top = -2;
-    for (const bl::particle_vertex& v : b.sky_triangles) {
-        EXPECT_FLOAT_EQ(v.position[2], 1) << "on the far plane";
-        bottom = std::min(bottom, v.position[1]);
-        top = std::max(top, v.position[1]);
-        const bl::color at_bottom = b.horizon, at_top = b.background;
-        if (v.position[1] == -1) {
-            EXPECT_EQ(v.color[2], bl::to_byte(at_bottom.b));
-        }
-        if (v.position[1] == 1) {
-            EXPECT_EQ(v.color[2], bl::to_byte(at_top.b));
-        }
-    }
-    EXPECT_EQ(bottom, -1);
-    EXPECT_EQ(top, 1) << "the whole screen";
-    EXPECT_EQ(b.horizon, (bl::color{0.88f, 0.93f, 0.97f, 1})) << "the authored horizon, into which shapes fade";
-}
-
-TEST(RenderWorld, TheGroundReachesPastTheEndOfTheFadeEveryWay) {
-    fixture_world f;
-    auto farthest_ground = [](const bl::scene_batch& b) {
-        float reach = 0;
-        for (const bl::scene_vertex& v : b.triangles)
-            if (v.position[1] < -0.11f)
-                reach = std::max(reach, std::hypot(v.position[0] - b.eye.x, v.position[2] - b.eye.z));
-        return reach;
+    const bl::scene_batch b = f.batch(0.5f);
+    const bl::mat3 r = f.object("/Rig/Main_Camera").world_rotation();
+    auto angle = [](bl::vec3 a, bl::vec3 c) {
+        return std::acos(std::min(bl::dot(a, c) / (a.length() * c.length()), 1.0f)) * bl::rad_to_deg;
     };
-    const bl::scene_batch ahead = f.batch();
-    // Cos of half a slice of the disc: its rim is nearest the eye between two corners.
-    EXPECT_GT(farthest_ground(ahead) * std::cos(3.1415927f / 14), ahead.fog_end);
-    f.object("/Rig/Main_Camera").set_local_position({40, 6, 700});
-    f.object("/Rig/Main_Camera").set_local_euler({28, 140, 0});
-    const bl::scene_batch moved = f.batch();
-    EXPECT_GT(farthest_ground(moved) * std::cos(3.1415927f / 14), moved.fog_end) << "it goes with the eye";
-    f.object("/Rig/Main_Camera").set_local_position({0, 6, -8});
-    f.object("/Rig/Main_Camera").get_component<bl::camera>()->ground.a = 0;
-    EXPECT_LT(farthest_ground(f.batch()), 150) << "without a ground colour only the authored ground";
+    EXPECT_NEAR(angle(b.sky_ahead, r.c[2]), 0, 1e-3) << "the screen's centre looks ahead";
+    EXPECT_NEAR(angle(b.sky_ahead + b.sky_up, r.c[2]), 30, 1e-3) << "its top edge half the field of view up";
+    EXPECT_NEAR(angle(b.sky_ahead + b.sky_right, r.c[2]), std::atan(0.5f * std::tan(30 * bl::deg_to_rad)) * bl::rad_to_deg, 1e-3);
+    EXPECT_EQ(b.horizon, (bl::color{0.88f, 0.93f, 0.97f, 1})) << "the authored horizon, into which shapes fade";
+    EXPECT_EQ(b.ground, (bl::color{0.45f, 0.75f, 0.4f, 1})) << "and the authored ground";
 }
 
 TEST(RenderWorld, ShadowsStayOnTheGroundAndShrinkAsSheRises) {

@@ -52,6 +52,7 @@ using gl_loader = void* (*)(const char* name);
     X(PFNGLSHADERSOURCEPROC, ShaderSource)                                                                         \
     X(PFNGLTEXIMAGE2DPROC, TexImage2D)                                                                             \
     X(PFNGLTEXPARAMETERIPROC, TexParameteri)                                                                       \
+    X(PFNGLUNIFORM1FPROC, Uniform1f)                                                                               \
     X(PFNGLUNIFORM1IPROC, Uniform1i)                                                                               \
     X(PFNGLUNIFORM3FPROC, Uniform3f)                                                                               \
     X(PFNGLUNIFORM4FPROC, Uniform4f)                                                                               \

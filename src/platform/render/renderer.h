@@ -63,7 +63,7 @@ private:
     void disable_attributes() const;
 
     gl_api gl_;
-    program shapes_, particles_, overlay_;
+    program shapes_, particles_, sky_, overlay_;
     GLuint buffer_ = 0;
     GLuint font_texture_ = 0;
     scene_batch scene_;

@@ -46,11 +46,8 @@ namespace {
 // Road markings: two edge lines and a dashed centre line, a little above the slab.
 constexpr float line_width = 0.12f, edge_inset = 0.15f, marking_lift = 0.01f, marking_thickness = 0.002f;
 
-// Shapes fade into the horizon from this share of the far clip to that one; the endless ground
-// reaches past the end of the fade, so its rim is never seen. Its top lies just under the
-// course's own slabs, which reach 0.11 below y = 0.
-constexpr float fog_start_share = 0.3f, fog_end_share = 0.8f, ground_share = 0.9f;
-constexpr float ground_top = -0.12f, ground_thickness = 0.02f;
+// Shapes fade into the horizon from this share of the far clip to that one.
+constexpr float fog_start_share = 0.3f, fog_end_share = 0.8f;
 
 // Shadows: a fan of this many slices, a little above the ground; a figure in the air casts a
 // smaller, paler one.
@@ -100,9 +97,15 @@ float shape_radius(const affine& shape) {
     return 0.5f * std::sqrt(m.c[0].sqr_length() + m.c[1].sqr_length() + m.c[2].sqr_length());
 }
 
-void append_shape(std::vector<scene_vertex>& out, const affine& shape, const shape_request& s) {
+// Which faces of a unit box to leave out: those whose normal, in the box's own space, faces
+// `hidden` (a zero vector leaves none out).
+bool faces_away(const mesh_vertex& v, vec3 hidden) { return dot(v.normal, hidden) > 0.5f; }
+
+void append_shape(std::vector<scene_vertex>& out, const affine& shape, const shape_request& s,
+                  std::initializer_list<vec3> hidden = {}) {
     const mat3 normals = normal_matrix(shape.linear);
     for (const mesh_vertex& v : unit_mesh(s.mesh)) {
+        if (std::any_of(hidden.begin(), hidden.end(), [&](vec3 h) { return faces_away(v, h); })) continue;
         scene_vertex& o = out.emplace_back();
         set3(o.position, shape.apply(v.position));
         set3(o.normal, normalized(normals * v.normal));
@@ -227,7 +230,6 @@ template <class F> void walk_active(const game_object& o, F& f) {
 
 void scene_batch::build(const world& w, float aspect) {
     triangles.clear();
-    sky_triangles.clear();
     shadow_triangles.clear();
     particle_triangles.clear();
     const camera* cam = camera::current(w);
@@ -238,6 +240,7 @@ void scene_batch::build(const world& w, float aspect) {
     }
     background = cam->background;
     horizon = cam->horizon;
+    ground = cam->ground;
     fog_start = cam->far_clip * fog_start_share;
     fog_end = cam->far_clip * fog_end_share;
     const mat3 rotation = cam->object().world_rotation();
@@ -266,12 +269,11 @@ void scene_batch::build(const world& w, float aspect) {
     for (int s = 0; s < w.scene_count(); ++s)
         for (int r = 0; r < w.scene_at(s)->root_count(); ++r) walk_active(*w.scene_at(s)->root(r), visit);
     add_streets(sceneries, seen);
-    if (cam->ground.a > 0) {
-        const float across = 2 * cam->far_clip * ground_share;
-        writer.add({}, plain(look_shape::cylinder, {eye.x, ground_top - ground_thickness * 0.5f, eye.z},
-                             {across, ground_thickness, across}, cam->ground));
-    }
-    add_sky(rotation);
+    // The view's ray through the screen point (x, y), both -1..1.
+    const float tan_y = std::tan(cam->field_of_view * deg_to_rad * 0.5f);
+    sky_right = rotation.c[0] * (tan_y * aspect);
+    sky_up = rotation.c[1] * tan_y;
+    sky_ahead = rotation.c[2];
     add_particles(w, rotation);
 }
 
@@ -287,7 +289,11 @@ void scene_batch::add_streets(const std::vector<const scenery*>& sceneries, cons
             if (seen.may_see(chunk.centre, chunk.radius) && !lost_in_the_haze(chunk))
                 in_view.emplace_back((chunk.centre - eye).sqr_length(), &chunk);
     std::sort(in_view.begin(), in_view.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [distance, chunk] : in_view) triangles.insert(triangles.end(), chunk->triangles.begin(), chunk->triangles.end());
+    for (const auto& [distance, chunk] : in_view) {
+        const bool near = distance < fog_start * fog_start;
+        const auto end = near ? chunk->triangles.end() : chunk->triangles.begin() + static_cast<std::ptrdiff_t>(chunk->main_vertices);
+        triangles.insert(triangles.end(), chunk->triangles.begin(), end);
+    }
     // Streets of levels that have gone are dropped; the others wait to be seen again.
     for (auto it = streets_.begin(); it != streets_.end();) {
         if (it->second.seen) {
@@ -310,25 +316,31 @@ bool same_placement(const affine& a, const affine& b) {
 // The street's boxes as triangles, a chunk for each stretch along the course, each with the
 // sphere round all its boxes.
 std::vector<scene_batch::street_chunk> chunks_of(const scenery& s, const affine& placement) {
+    const std::vector<scenery_piece> pieces = lay_out(s);
     std::vector<scene_batch::street_chunk> chunks;
-    float chunk_end = -1e30f;
-    vec3 low, high;
-    for (const scenery_piece& piece : lay_out(s)) {
-        if (piece.center.z >= chunk_end) {
-            chunks.emplace_back();
-            chunk_end = piece.center.z + street_chunk_length;
-            low = vec3{1e30f, 1e30f, 1e30f};
-            high = -low;
+    for (size_t first = 0; first < pieces.size();) {
+        size_t end = first;
+        while (end < pieces.size() && pieces[end].center.z < pieces[first].center.z + street_chunk_length) ++end;
+        scene_batch::street_chunk& chunk = chunks.emplace_back();
+        vec3 low{1e30f, 1e30f, 1e30f}, high = -low;
+        for (bool details : {false, true}) {
+            for (size_t i = first; i < end; ++i) {
+                const scenery_piece& piece = pieces[i];
+                if (piece.detail != details) continue;
+                const shape_request request = plain(look_shape::box, piece.center, piece.size, piece.color);
+                const affine shape = shape_placement(placement, request);
+                // Its underside and its side away from the road are never seen.
+                append_shape(chunk.triangles, shape, request, {{0, -1, 0}, {piece.center.x < 0 ? -1.0f : 1.0f, 0, 0}});
+                const float r = shape_radius(shape);
+                low = {std::min(low.x, shape.origin.x - r), std::min(low.y, shape.origin.y - r), std::min(low.z, shape.origin.z - r)};
+                high = {std::max(high.x, shape.origin.x + r), std::max(high.y, shape.origin.y + r),
+                        std::max(high.z, shape.origin.z + r)};
+            }
+            if (!details) chunk.main_vertices = chunk.triangles.size();
         }
-        const shape_request request = plain(look_shape::box, piece.center, piece.size, piece.color);
-        const affine shape = shape_placement(placement, request);
-        scene_batch::street_chunk& chunk = chunks.back();
-        append_shape(chunk.triangles, shape, request);
-        const float r = shape_radius(shape);
-        low = {std::min(low.x, shape.origin.x - r), std::min(low.y, shape.origin.y - r), std::min(low.z, shape.origin.z - r)};
-        high = {std::max(high.x, shape.origin.x + r), std::max(high.y, shape.origin.y + r), std::max(high.z, shape.origin.z + r)};
         chunk.centre = (low + high) * 0.5f;
         chunk.radius = (high - low).length() * 0.5f;
+        first = end;
     }
     return chunks;
 }
@@ -344,34 +356,6 @@ const scene_batch::street& scene_batch::street_of(const scenery& s) {
         kept = {s.start, s.length, s.kerb, s.seed, placement, chunks_of(s, placement), false};
     kept.seen = true;
     return kept;
-}
-
-// The sky: the horizon's colour up to the horizon's line on the screen (where the view's
-// level direction ahead meets it), then a gradient to the colour overhead at the top.
-void scene_batch::add_sky(const mat3& camera_rotation) {
-    vec3 ahead = camera_rotation.c[2];
-    ahead.y = 0;
-    float line = -1;
-    if (ahead.length() > 1e-4f) {
-        float clip[4];
-        // A direction: the point at infinity along it, where the horizon is.
-        mat4 directions = view_projection;
-        directions.at(0, 3) = directions.at(1, 3) = directions.at(2, 3) = directions.at(3, 3) = 0;
-        directions.apply(normalized(ahead), clip);
-        if (clip[3] > 0) line = std::clamp(clip[1] / clip[3], -1.0f, 1.0f);
-    }
-    const float mid = line + (1 - line) * 0.4f;
-    const color between{(horizon.r + background.r) * 0.5f, (horizon.g + background.g) * 0.5f,
-                        (horizon.b + background.b) * 0.5f, 1};
-    const std::pair<float, color> rows[] = {{-1, horizon}, {line, horizon}, {mid, between}, {1, background}};
-    for (size_t i = 0; i + 1 < std::size(rows); ++i) {
-        const auto& [y0, c0] = rows[i];
-        const auto& [y1, c1] = rows[i + 1];
-        if (y1 <= y0) continue;
-        const std::pair<vec3, const color*> corners[4] = {
-            {{-1, y0, 1}, &c0}, {{1, y0, 1}, &c0}, {{1, y1, 1}, &c1}, {{-1, y1, 1}, &c1}};
-        for (int k : {0, 1, 2, 0, 2, 3}) set_particle(sky_triangles.emplace_back(), corners[k].first, *corners[k].second, 1);
-    }
 }
 
 void scene_batch::add_particles(const world& w, const mat3& camera_rotation) {

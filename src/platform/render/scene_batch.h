@@ -1,12 +1,12 @@
 #pragma once
 // The 3-D part of a frame, built on the CPU: every visible look of the loaded scenes as
 // world-space triangles (posed by its animation controller), the streets of the scenery in
-// view, the camera's endless ground, the sky's gradient, soft shadows, and every live particle
-// as a quad facing the camera. The GL side uploads the lists as they are, in one draw each.
+// view, soft shadows, and every live particle as a quad facing the camera. The GL side
+// uploads the lists as they are, in one draw each, and paints the sky and the camera's
+// endless ground per pixel wherever no shape is, from the view's rays.
 //
-// Opaque triangles come nearest first (the figures and the course, then the street's
-// stretches by distance, the ground last), so the depth test spares most hidden pixels.
-// A street is laid out once and kept as triangles, a stretch of it to a chunk.
+// A street is laid out once and kept as triangles, a stretch of it to a chunk; the stretches
+// in view come nearest first, and far ones without their small details.
 //
 // Building needs no GL, so tests can check what would be drawn.
 #include <cstdint>
@@ -43,11 +43,14 @@ struct scene_batch {
     vec3 eye;
     color background; // the sky overhead
     color horizon;    // the sky at the horizon, into which shapes fade
+    color ground;     // the endless ground, on the plane y = 0; alpha 0 for none
     // Distances from the eye over which shapes fade into the horizon.
     float fog_start = 0, fog_end = 1;
     std::vector<scene_vertex> triangles;
-    // The sky, in clip space (x, y in -1..1, z = 1): drawn behind everything.
-    std::vector<particle_vertex> sky_triangles;
+    // The view's ray through the screen point (x, y), both -1..1, runs along
+    // sky_ahead + x * sky_right + y * sky_up: where it meets no shape, it shows the ground
+    // (when it points down and there is one) or the sky.
+    vec3 sky_right, sky_up, sky_ahead;
     // Blended over the opaque shapes: the shadows on the ground, then the particles.
     std::vector<particle_vertex> shadow_triangles;
     std::vector<particle_vertex> particle_triangles;
@@ -59,7 +62,8 @@ struct scene_batch {
     struct street_chunk {
         vec3 centre;
         float radius = 0;
-        std::vector<scene_vertex> triangles;
+        std::vector<scene_vertex> triangles; // its main boxes first, then its details
+        size_t main_vertices = 0;
     };
     struct street {
         float start = 0, length = 0, kerb = 0;
@@ -71,7 +75,6 @@ struct scene_batch {
 
 private:
     void add_particles(const world& w, const mat3& camera_rotation);
-    void add_sky(const mat3& camera_rotation);
     void add_streets(const std::vector<const scenery*>& sceneries, const frustum& seen);
     const street& street_of(const scenery& s);
     bool lost_in_the_haze(const street_chunk& chunk) const;

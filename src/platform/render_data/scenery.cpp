@@ -65,13 +65,14 @@ public:
 
 private:
     // A box at `at`, its x measured outward from the road's centre on this side.
-    void box(vec3 at, vec3 size, const color& c) { out_.push_back({{at.x * x_, at.y, at.z}, size, c}); }
+    void box(vec3 at, vec3 size, const color& c) { out_.push_back({{at.x * x_, at.y, at.z}, size, c, false}); }
+    void detail(vec3 at, vec3 size, const color& c) { out_.push_back({{at.x * x_, at.y, at.z}, size, c, true}); }
 
     void lamp(float z) {
         const float foot = s_.kerb + 0.45f;
         box({foot, 1.9f, z}, {0.14f, 3.8f, 0.14f}, lamp_metal);
-        box({foot - 0.4f, 3.75f, z}, {0.9f, 0.1f, 0.12f}, lamp_metal);
-        box({foot - 0.8f, 3.64f, z}, {0.42f, 0.16f, 0.3f}, lamp_light);
+        detail({foot - 0.4f, 3.75f, z}, {0.9f, 0.1f, 0.12f}, lamp_metal);
+        detail({foot - 0.8f, 3.64f, z}, {0.42f, 0.16f, 0.3f}, lamp_light);
     }
 
     void tree(float z) {
@@ -80,14 +81,14 @@ private:
         const color leaves{random_.uniform(0.24f, 0.42f), random_.uniform(0.55f, 0.72f), random_.uniform(0.22f, 0.34f), 1};
         box({x, 0.8f, z}, {0.3f, 1.6f, 0.3f}, bark);
         box({x, 1.5f + crown * 0.45f, z}, {crown, crown * 0.9f, crown}, leaves);
-        box({x, 1.5f + crown * 1.05f, z}, {crown * 0.6f, crown * 0.5f, crown * 0.6f}, scaled(leaves, 1.08f));
+        detail({x, 1.5f + crown * 1.05f, z}, {crown * 0.6f, crown * 0.5f, crown * 0.6f}, scaled(leaves, 1.08f));
     }
 
     void fence() {
         const float x = s_.kerb + pavement_width + fence_gap, mid = s_.start + s_.length * 0.5f;
         for (float y : {0.35f, 0.75f}) box({x, y, mid}, {0.08f, 0.08f, s_.length}, fence_white);
         for (float z = s_.start; z <= s_.start + s_.length; z += fence_post_spacing)
-            box({x, 0.48f, z}, {0.12f, 0.96f, 0.12f}, fence_white);
+            detail({x, 0.48f, z}, {0.12f, 0.96f, 0.12f}, fence_white);
     }
 
     // A row of houses behind the fence, each with a roof slab and a band of windows a floor.
@@ -101,7 +102,7 @@ private:
             box({front + depth * 0.5f, height * 0.5f, cz}, {depth, height, width}, wall);
             box({front + depth * 0.5f, height + 0.2f, cz}, {depth + 0.4f, 0.4f, width + 0.4f}, scaled(wall, 0.72f));
             for (float y = floor_height * 0.6f; y + 1 < height; y += floor_height)
-                box({front - 0.03f, y, cz}, {0.08f, 1.05f, width - 1.4f}, glass);
+                detail({front - 0.03f, y, cz}, {0.08f, 1.05f, width - 1.4f}, glass);
             z += width + random_.uniform(0.3f, 2.5f);
         }
     }

@@ -7,7 +7,9 @@
 //
 // The street is made of boxes, laid out from `seed` alone (sizes, colours, gaps, which trees
 // stand), so each level authors its own street and the same seed always gives the same one.
-// The renderer lays it out once, keeps the triangles, and draws the stretches in view.
+// The renderer lays it out once, keeps the triangles, and draws the stretches in view. Seen
+// from the road, a box never shows its underside or its side away from the road, so those
+// faces are not drawn.
 #include <cstdint>
 #include <vector>
 
@@ -26,10 +28,12 @@ public:
     std::int32_t seed = 1;
 };
 
-// One box of the street, in the scenery object's local space.
+// One box of the street, in the scenery object's local space. Details (fence posts, window
+// bands, lamp heads, tree tops) are too small to tell apart far off and are left out there.
 struct scenery_piece {
     vec3 center, size;
     bl::color color;
+    bool detail = false;
 };
 
 // The street's boxes, ordered along z.
