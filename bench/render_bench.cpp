@@ -20,10 +20,11 @@
 #include <sstream>
 #include <string>
 
+#include "app/game_types.h"
 #include "platform/hosts/desktop/desktop_host.h"
-#include "platform/hosts/game_session.h"
 #include "platform/render/scene_batch.h"
 #include "platform/render/ui_batch.h"
+#include "platform/run/game_session.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ public:
         options.data_dir = (work / "data").string();
         options.bot = true;
         fs::remove_all(options.data_dir);
-        host_ = bl::desktop_host::open(options, bl::desktop_options{}, std::nullopt, error_);
+        host_ = bl::desktop_host::open(brightlane_game(), options, bl::desktop_options{}, std::nullopt, error_);
         if (!host_) return;
         // The level starts a little after the home screen's one second; the bot then walks in.
         while (host_->game_world().time().game_time < 4) host_->step(frame_step, frame_step);

@@ -615,6 +615,11 @@ TEST(AnimFeedback, PlaysItsShakeHapticAndParticlesTogether) {
     feedback->steps[2].kind = bl::feedback_kind::particles;
     feedback->steps[2].effect = &sparks;
 
+    feedback->haptics_on = false; // the vibration switch is off: no buzz, the rest plays
+    feedback->play();
+    EXPECT_TRUE(haptics.requests.empty());
+    EXPECT_TRUE(sparks.is_playing());
+    feedback->haptics_on = true;
     feedback->play();
     EXPECT_EQ(haptics.requests, std::vector<bl::haptic_request>{bl::haptic_request{bl::haptic_pattern::light_impact}});
     EXPECT_EQ(a.tweens().active_count(), 1);

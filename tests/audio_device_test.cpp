@@ -1,16 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "openal_loopback.h"
 #include "platform/hosts/native/openal_audio_device.h"
 #include "platform/services/debug_log.h"
 #include "platform/services/silent_audio_device.h"
@@ -18,11 +14,7 @@
 
 namespace {
 
-int peak(const std::vector<std::int16_t>& samples) {
-    int loudest = 0;
-    for (std::int16_t s : samples) loudest = std::max(loudest, std::abs(static_cast<int>(s)));
-    return loudest;
-}
+using openal_loopback::peak;
 
 double seconds(const std::vector<std::int16_t>& pcm) { return pcm.size() / double(bl::synth_sample_rate); }
 
@@ -33,7 +25,8 @@ struct sound_case {
 
 constexpr sound_case sound_cases[] = {
     {"Success", false},        {"Fail", false},          {"Menu_Click", false}, {"Buy_Item", false},
-    {"New_Item", false},       {"Level_Music_01", true}, {"Level_Music_02", true},
+    {"New_Item", false},       {"Door_Change", false},   {"Dollar", false},     {"Radar", false},
+    {"Siren", false},          {"Catch", false},         {"Level_Music_01", true}, {"Level_Music_02", true},
 };
 
 TEST(AudioSynth, ListsEverySoundTheGamePlays) {
@@ -140,29 +133,8 @@ TEST(AudioSilentDevice, RefusesBadArgumentsWithOneLineEachAndChangesNothing) {
     EXPECT_EQ(device.state(source)->plays, 0);
 }
 
-// Points OpenAL Soft at a config file that turns dithering off, so a muted mix is exact
-// zeros. OpenAL reads its config once, on first use, so this must run before any OpenAL
-// call in the process (ctest runs each test in a process of its own).
-class scoped_openal_config {
-public:
-    scoped_openal_config()
-        : path_(std::filesystem::temp_directory_path() / ("brightlane_alsoft_" + std::to_string(getpid()) + ".conf")) {
-        std::ofstream(path_) << "[general]\ndither = false\n";
-        setenv("ALSOFT_CONF", path_.c_str(), 1);
-    }
-    ~scoped_openal_config() {
-        unsetenv("ALSOFT_CONF");
-        std::filesystem::remove(path_);
-    }
-    scoped_openal_config(const scoped_openal_config&) = delete;
-    scoped_openal_config& operator=(const scoped_openal_config&) = delete;
-
-private:
-    std::filesystem::path path_;
-};
-
 TEST(AudioOpenAL, LoopbackMixesSuccessAndMutingSilencesItWithoutStopping) {
-    scoped_openal_config config;
+    openal_loopback::scoped_config config;
     if (!bl::openal_audio_device::loopback_supported())
         GTEST_SKIP() << "this OpenAL has no ALC_SOFT_loopback, so nothing can be rendered into memory";
     const auto device = bl::openal_audio_device::open_loopback(1);

@@ -6,16 +6,25 @@
 #include <string>
 #include <vector>
 
+#include "app/game_types.h"
 #include "audio/Audio_Control.h"
 #include "audio/audio_types.h"
+#include "bot/bot_player.h"
+#include "frame/GDG.h"
+#include "level/Game_Control.h"
 #include "openal_loopback.h"
 #include "platform/hosts/native/openal_audio_device.h"
+#include "platform/run/game_session.h"
 #include "platform/runtime/runtime.h"
 #include "platform/scene_data/scene_loader.h"
+#include "platform/services/analytics_clients.h"
 #include "platform/services/audio_source_component.h"
 #include "platform/services/debug_log.h"
 #include "platform/services/haptics.h"
+#include "platform/services/key_value_store.h"
+#include "platform/services/services_types.h"
 #include "platform/services/silent_audio_device.h"
+#include "registry_reset.h"
 
 namespace {
 
@@ -373,6 +382,7 @@ TEST_F(AudioSource, FollowsItsObjectsActivationAndFreesItsDeviceSource) {
 
 TEST(AudioTypes, SceneFileAuthorsSourcesAndButtonsReachTheShortcuts) {
     bl::type_registry reg;
+    bl::register_service_component_types(reg);
     register_audio_types(reg);
     std::string error;
     std::unique_ptr<bl::scene> s = bl::load_scene_file(reg, BRIGHTLANE_FIXTURES "/audio/main.json", error);
@@ -428,6 +438,115 @@ TEST(AudioControlOpenAL, SuccessIsHeardAndExactlySilentWithEffectsOff) {
     audio->Play_Success();
     EXPECT_EQ(openal_loopback::peak(device->render(tenth_second)), 0);
     EXPECT_TRUE(success->is_playing());
+}
+
+// ---------------------------------------------------------------- the shipped game, mixed
+
+// The shipped game mixed through the loopback device while the bot plays the first level,
+// with the sound switches stored as a player left them. After every frame the mix of that
+// frame's time is rendered and its loudest sample kept.
+struct mixed_game {
+    struct slice {
+        bool playing;       // the level was playing during this frame
+        bool door_started;  // a door's sound started during this frame
+        int peak;
+    };
+
+    openal_loopback::scoped_config config; // before any OpenAL call
+    registry_reset reset;
+    std::unique_ptr<bl::openal_audio_device> device;
+    bl::memory_store store;
+    bl::null_haptics haptics;
+    bl::recording_analytics analytics;
+    bl::recording_publisher publisher;
+    std::unique_ptr<bl::game_session> session;
+    std::vector<slice> slices;
+
+    static constexpr float frame_step = 1.0f / 60;
+    static constexpr int frame_samples = bl::openal_audio_device::loopback_sample_rate / 60;
+
+    // False when this OpenAL cannot render into memory.
+    bool open(bool sfx_on, bool music_on) {
+        if (!bl::openal_audio_device::loopback_supported()) return false;
+        device = bl::openal_audio_device::open_loopback(1);
+        if (!device) return false;
+        store.set_int("Save_Data_Version", 1);
+        store.set_int("Settings_SFX_On", sfx_on ? 1 : 0);
+        store.set_int("Settings_Music_On", music_on ? 1 : 0);
+        session = std::make_unique<bl::game_session>(
+            brightlane_game(), bl::shipped_scene_dir(), 1, bl::host_services{&store, device.get(), &haptics, &analytics, &publisher});
+        session->game_world().add_system<bl::bot_player>(session->game_world());
+        std::string error;
+        EXPECT_TRUE(session->start(error)) << error;
+        return true;
+    }
+
+    // Plays until the first level has been played and stopped, or a minute of game time.
+    void play_first_level() {
+        bl::world& w = session->game_world();
+        bool was_playing = false, door_was_sounding = false;
+        while (w.time().game_time < 60) {
+            w.frame(frame_step);
+            const bool playing = GDG::Game_Control->Playing;
+            const bool door_sounding = GDG::Audio_Control->Get_Sound("Door_Change")->is_playing();
+            slices.push_back({playing || was_playing, door_sounding && !door_was_sounding,
+                              openal_loopback::peak(device->render(frame_samples))});
+            if (was_playing && !playing) break;
+            was_playing = playing;
+            door_was_sounding = door_sounding;
+        }
+    }
+
+    std::vector<slice> during_play() const {
+        std::vector<slice> played;
+        for (const slice& s : slices)
+            if (s.playing) played.push_back(s);
+        return played;
+    }
+};
+
+TEST(AudioShippedGame, LevelMusicIsHeardThroughoutPlayAndSilentWithTheMusicSwitchOff) {
+    // Effects off: whatever is heard is the music.
+    mixed_game with_music;
+    if (!with_music.open(/*sfx_on=*/false, /*music_on=*/true))
+        GTEST_SKIP() << "this OpenAL has no ALC_SOFT_loopback, so nothing can be rendered into memory";
+    with_music.play_first_level();
+    const std::vector<mixed_game::slice> played = with_music.during_play();
+    ASSERT_GT(played.size(), 600u) << "the level should take more than ten seconds";
+    // Every half second of play, from its first frame to its last, carries the music.
+    for (std::size_t from = 0; from + 30 <= played.size(); from += 30) {
+        int loudest = 0;
+        for (std::size_t i = from; i < from + 30; ++i) loudest = std::max(loudest, played[i].peak);
+        EXPECT_GT(loudest, 1000) << "silent half second from frame " << from << " of play";
+    }
+    EXPECT_TRUE(GDG::Audio_Control->Audio_Layers[1].empty()) << "the level's end stops its music";
+}
+
+TEST(AudioShippedGame, WithMusicAndEffectsOffTheWholeGameIsExactlySilent) {
+    mixed_game silent;
+    if (!silent.open(/*sfx_on=*/false, /*music_on=*/false))
+        GTEST_SKIP() << "this OpenAL has no ALC_SOFT_loopback, so nothing can be rendered into memory";
+    silent.play_first_level();
+    ASSERT_GT(silent.during_play().size(), 600u);
+    // The music still plays, muted, in its layer until the level ends.
+    int loudest = 0;
+    for (const mixed_game::slice& s : silent.slices) loudest = std::max(loudest, s.peak);
+    EXPECT_EQ(loudest, 0);
+}
+
+TEST(AudioShippedGame, EveryDoorSheWalksThroughIsHeard) {
+    // Music off: whatever is heard is an effect.
+    mixed_game effects;
+    if (!effects.open(/*sfx_on=*/true, /*music_on=*/false))
+        GTEST_SKIP() << "this OpenAL has no ALC_SOFT_loopback, so nothing can be rendered into memory";
+    effects.play_first_level();
+    int doors = 0;
+    for (const mixed_game::slice& s : effects.during_play()) {
+        if (!s.door_started) continue;
+        ++doors;
+        EXPECT_GT(s.peak, 1000) << "door " << doors << " made no sound";
+    }
+    EXPECT_GE(doors, 3) << "the bot walks through several doors of the first level";
 }
 
 } // namespace

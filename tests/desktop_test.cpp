@@ -529,6 +529,53 @@ double mean_difference(const picture& a, const picture& b) {
     return sum / static_cast<double>(std::max<size_t>(a.pixels.size(), 1)) / 255;
 }
 
+// The mean colour of a square of `size` pixels at a corner of the picture (0 top-left,
+// 1 top-right, 2 bottom-left, 3 bottom-right).
+rgb corner_colour(const picture& p, int corner, int size = 12) {
+    const int x0 = corner % 2 ? p.width - size : 0, y0 = corner / 2 ? p.height - size : 0;
+    rgb sum;
+    for (int y = y0; y < y0 + size; ++y)
+        for (int x = x0; x < x0 + size; ++x) {
+            const rgb c = p.at(x, y);
+            sum.r += c.r;
+            sum.g += c.g;
+            sum.b += c.b;
+        }
+    const auto n = static_cast<float>(size * size);
+    return {sum.r / n, sum.g / n, sum.b / n};
+}
+
+// On a phone taller than the 9:16 screen (390 x 844), dims, panels and covers reach every
+// corner of the window: no bright band of the game above or below them.
+TEST(DesktopPicture, FullScreenLayersReachTheCornersOfATallPhone) {
+    scratch_dir scratch;
+    const std::string phone = "--window 390x844 ";
+    const std::string shop_script =
+        scratch.write("shop.txt", "0.5 click /Canvas/Home_Screen/Shop_Button_Slot\n");
+    const picture home = screenshot(scratch, phone, 1.0, "home.png");
+    const picture shop = screenshot(scratch, phone + "--script " + shell_quoted(shop_script), 1.0, "shop.png");
+    // The settings window pauses the level, so the level under it is the one of 2.5 s.
+    const std::string settings_script =
+        scratch.write("settings.txt", "2.5 click /Canvas/Game_Screen/Settings_Button\n");
+    const picture play = screenshot(scratch, phone, 2.5, "play.png");
+    const picture settings = screenshot(scratch, phone + "--script " + shell_quoted(settings_script), 3.0, "settings.png");
+    for (const picture* p : {&home, &shop, &play, &settings}) {
+        ASSERT_EQ(p->width, 390);
+        ASSERT_EQ(p->height, 844);
+    }
+    for (int corner = 0; corner < 4; ++corner) {
+        SCOPED_TRACE(corner);
+        const rgb under = corner_colour(home, corner), panel = corner_colour(shop, corner);
+        EXPECT_GT(under.b, 0.8f) << "the home's sky";
+        EXPECT_LT(panel.b, 0.25f) << "the shop's dark panel";
+        // The settings' dim is black at 0.55: 0.45 of what lies beneath is left.
+        const rgb bright = corner_colour(play, corner), dimmed = corner_colour(settings, corner);
+        EXPECT_NEAR(dimmed.r, 0.45f * bright.r, 0.03f);
+        EXPECT_NEAR(dimmed.g, 0.45f * bright.g, 0.03f);
+        EXPECT_NEAR(dimmed.b, 0.45f * bright.b, 0.03f);
+    }
+}
+
 TEST(DesktopPicture, ShippedGameHomePlayAndComplete) {
     // What the pictures should show, read from the scene files the game draws.
     const auto main = read_json(scene_dir + "/main.json");

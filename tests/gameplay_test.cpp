@@ -13,9 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "app/game_types.h"
+#include "audio/Audio_Control.h"
+#include "bot/bot_player.h"
 #include "frame/GDG.h"
 #include "frame/Main_Game_Control.h"
-#include "frame/game_types.h"
 #include "gameplay/Camera_Control.h"
 #include "gameplay/Door.h"
 #include "gameplay/PlayerContainer.h"
@@ -25,19 +27,21 @@
 #include "gameplay/RenderedPlayer.h"
 #include "input/Input_Control.h"
 #include "level/Game_Control.h"
+#include "shop/Shop_Control.h"
+#include "shop/Shop_Item.h"
 #include "platform/anim/animator.h"
-#include "platform/hosts/game_session.h"
-#include "platform/hosts/headless/bot_player.h"
 #include "platform/anim/particle_effect.h"
 #include "platform/anim/tween.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render_data/camera.h"
+#include "platform/run/game_session.h"
 #include "platform/scene_data/scene_loader.h"
 #include "platform/services/analytics_clients.h"
 #include "platform/services/debug_log.h"
 #include "platform/services/haptics.h"
 #include "platform/services/key_value_store.h"
 #include "platform/services/silent_audio_device.h"
+#include "platform/ui/ui_button.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_text.h"
 #include "registry_reset.h"
@@ -207,6 +211,13 @@ TEST(Gameplay, PlayerStandsUntilTheFirstTouchThenWalksAtForwardSpeed) {
     EXPECT_FALSE(c.shown("/UI/Tap_To_Start"));
 }
 
+TEST(Gameplay, ThePromptGoesWithTheLevelsEndWhenSheWasNeverSetGoing) {
+    course c;
+    ASSERT_TRUE(c.shown("/UI/Tap_To_Start"));
+    c.pc->Level_Failed();
+    EXPECT_FALSE(c.shown("/UI/Tap_To_Start")) << "nothing to tap for under the failed screen";
+}
+
 TEST(Gameplay, SteeringMovesPointZeroOneFivePerPixelWithinTheBounds) {
     struct step {
         float drag_x, drag_y, x_after;
@@ -344,6 +355,47 @@ TEST(Gameplay, AfterTheJumpSheWalksOrRunsByHerState) {
     c.touch("/Course/Door_Shoes");
     c.advance(1.1);
     EXPECT_EQ(c.player_state(), "Running");
+}
+
+TEST(Gameplay, EndPosesStayWhenTheAfterJumpTimerComes) {
+    // Caught, then lost at the finish, each within the 1.067 s after a door's jump.
+    struct end_case {
+        const char* how;
+        std::function<void(course&)> end;
+        const char* pose;
+    };
+    const end_case cases[] = {
+        {"caught", [](course& c) { c.touch("/Course/Officer_A/Body"); }, "Knee"},
+        {"lost at the finish", [](course& c) { c.touch("/Course/Finish", {1.5f, 0, 0}); }, "Defeat"},
+    };
+    for (const end_case& e : cases) {
+        SCOPED_TRACE(e.how);
+        course c;
+        c.touch("/Course/Officer_A/Zone_Holder/Zone");
+        c.step_aside();
+        c.touch("/Course/Door_Top_B"); // 30: still wanted, so the officer keeps chasing
+        c.step_aside();
+        e.end(c);
+        EXPECT_EQ(c.player_state(), e.pose);
+        c.advance(1.2);
+        EXPECT_EQ(c.player_state(), e.pose);
+    }
+}
+
+TEST(Gameplay, TheRadarsBuzzFollowsTheVibrationSwitch) {
+    course c;
+    bl::recording_haptics haptics;
+    c.w.services.haptic = &haptics;
+    auto* audio = c.w.main_scene()->add_root(std::make_unique<game_object>("Audio"))->add_component<Audio_Control>();
+    GDG::Audio_Control = audio;
+    audio->Set_Haptics_On(false);
+    c.touch("/Course/Radar");
+    EXPECT_TRUE(haptics.requests.empty()) << "switched off";
+    EXPECT_EQ(c.player->GetWantedRatio(), 100) << "the radar itself still acts";
+    c.step_aside();
+    audio->Set_Haptics_On(true);
+    c.touch("/Course/Radar");
+    EXPECT_EQ(haptics.requests, std::vector<bl::haptic_request>{bl::haptic_request{bl::haptic_pattern::medium_impact}});
 }
 
 TEST(Gameplay, DoorNamingNoPieceKeepsTheOutfitAndSaysWhichDoor) {
@@ -700,7 +752,7 @@ struct shipped_game {
         store.set_int("Save_Data_Version", 1);
         store.set_int("Current_Level_Index", level_index);
         session = std::make_unique<bl::game_session>(
-            bl::shipped_scene_dir(), 1,
+            brightlane_game(), bl::shipped_scene_dir(), 1,
             bl::host_services{&store, &audio, &haptics, &analytics, &publisher});
         outcome = &session->game_world().add_system<results>();
     }
@@ -717,7 +769,13 @@ struct shipped_game {
     }
 };
 
-constexpr int shipped_levels = 6;
+constexpr int shipped_levels = 12;
+
+// "Level_01" … "Level_12": the scene name of the level at list position `index`.
+std::string shipped_level_name(int index) {
+    const std::string number = std::to_string(index + 1);
+    return "Level_" + std::string(number.size() < 2 ? "0" : "") + number;
+}
 
 std::vector<std::string> level_list() {
     shipped_game g(0);
@@ -727,7 +785,7 @@ std::vector<std::string> level_list() {
 
 TEST(ShippedLevels, ListNamesEveryLevelInOrder) {
     std::vector<std::string> expected;
-    for (int i = 1; i <= shipped_levels; ++i) expected.push_back("Level_0" + std::to_string(i));
+    for (int i = 0; i < shipped_levels; ++i) expected.push_back(shipped_level_name(i));
     EXPECT_EQ(level_list(), expected);
 }
 
@@ -741,7 +799,7 @@ TEST(ShippedLevels, TheBotWinsEveryLevelAtItsFinish) {
         EXPECT_EQ(g.outcome->completed, 1);
         EXPECT_EQ(g.outcome->failed, 0);
         EXPECT_EQ(bot.levels_completed(), 1);
-        EXPECT_EQ(GDG::Game_Control->Current_Scene_Name, "Level_0" + std::to_string(level + 1));
+        EXPECT_EQ(GDG::Game_Control->Current_Scene_Name, shipped_level_name(level));
         ASSERT_NE(GDG::Player_Control, nullptr);
         EXPECT_TRUE(GDG::Player_Control->Container->IsFinished);
         EXPECT_EQ(g.log.count("cathed"), 0);
@@ -760,12 +818,44 @@ TEST(ShippedLevels, RunningStraightDownTheMiddleLosesEveryLevel) {
     }
 }
 
+// Straight down the middle of the first level the officer catches her. Revived, she plays
+// on from where she was caught, the camera framing her as it did, and wins at the finish.
+TEST(ShippedLevels, AReviveAfterACatchPlaysOnFramedAsBeforeToTheWin) {
+    shipped_game g(0);
+    g.session->game_world().add_system<tap_only>();
+    if (!g.start()) return;
+    bl::world& w = g.session->game_world();
+    g.play_one_level();
+    ASSERT_EQ(g.outcome->failed, 1);
+    ASSERT_EQ(g.log.count("cathed"), 1);
+    const game_object& rig = GDG::Camera_Control->object();
+    const auto framing = [&] { return rig.world_position() - GDG::Player_Control->object().world_position(); };
+    const vec3 before = framing(); // the rig stops with her at the catch
+    const float caught_z = GDG::Player_Control->object().world_position().z;
+
+    game_object* revive = w.main_scene()->find_path("/Canvas/Level_Failed_Screen/Revive_Button");
+    ASSERT_NE(revive, nullptr);
+    revive->get_component<bl::ui_button>()->on_pointer_click();
+    EXPECT_EQ(framing(), before) << "the revived player is framed as she was";
+    const double revived_at = w.time().game_time;
+    while (w.time().game_time < revived_at + 2.5) w.frame(1.0f / 60);
+    EXPECT_EQ(g.outcome->failed, 1) << "nobody catches her on the spot";
+    EXPECT_FALSE(GDG::Player_Control->Container->IsFinished);
+    EXPECT_GT(GDG::Player_Control->object().world_position().z, caught_z + 10) << "she walks on";
+    EXPECT_NEAR(framing().z, before.z, 1e-3) << "walking, the rig trails her as before the catch";
+
+    while (g.outcome->completed == 0 && w.time().game_time < revived_at + 60) w.frame(1.0f / 60);
+    EXPECT_EQ(g.outcome->completed, 1);
+    EXPECT_EQ(g.outcome->failed, 1);
+    EXPECT_EQ(g.log.count("cathed"), 1);
+}
+
 TEST(ShippedLevels, TheBotPlaysLevelAfterLevelPressingThroughTheScreens) {
     shipped_game g(0);
     auto& bot = g.session->game_world().add_system<bl::bot_player>(g.session->game_world());
     if (!g.start()) return;
     bl::world& w = g.session->game_world();
-    while (bot.levels_completed() < shipped_levels + 1 && w.time().game_time < 600) w.frame(1.0f / 60);
+    while (bot.levels_completed() < shipped_levels + 1 && w.time().game_time < 900) w.frame(1.0f / 60);
     EXPECT_EQ(bot.levels_completed(), shipped_levels + 1); // the list repeats after its last level
     EXPECT_EQ(bot.levels_failed(), 0);
     EXPECT_EQ(GDG::Game_Control->Current_Scene_Name, "Level_01");
@@ -776,19 +866,54 @@ TEST(ShippedLevels, TheBotPlaysLevelAfterLevelPressingThroughTheScreens) {
         if (r.what == bl::analytics_report::kind::progression)
             progressions.push_back(std::string(bl::to_string(r.status)) + " " + r.text);
     for (int i = 0; i <= shipped_levels; ++i) {
-        const std::string level = "Level00" + std::to_string(i) + "_Level_0" + std::to_string(i % shipped_levels + 1);
+        const std::string counter = std::to_string(i);
+        const std::string level =
+            "Level" + std::string(3 - std::min<std::size_t>(counter.size(), 3), '0') + counter + "_" +
+            shipped_level_name(i % shipped_levels);
         expected.push_back("Start " + level);
         expected.push_back("Complete " + level);
     }
     EXPECT_EQ(progressions, expected);
     // The last win is still on its complete screen: the store holds the counter of the
-    // six levels passed through the unlock step, with the unlocks they granted.
+    // levels passed through the unlock step, with the unlocks they granted.
     EXPECT_EQ(g.store.get_int("Current_Level_Index"), shipped_levels);
     EXPECT_EQ(g.store.get_int("Save_Data_Version"), 1);
     const std::string shop = g.store.get_string("Shop_Data");
     EXPECT_NE(shop.find("{\"Item_Name\":\"Top_Yellow\",\"Item_State\":"), std::string::npos) << shop;
     EXPECT_EQ(shop.find("{\"Item_Name\":\"Top_Yellow\",\"Item_State\":1}"), std::string::npos)
         << "the level-2 unlock no longer waits for its level: " << shop;
+}
+
+// The shipped level reward pays for the shop: a player who wins level after level, picking
+// up the dollars, can buy the cheapest item for coins after about three wins and the dearest
+// after about twenty.
+TEST(ShippedLevels, TheRewardBuysTheCheapestItemAfterThreeWinsAndTheDearestAfterAboutTwenty) {
+    shipped_game g(0);
+    auto& bot = g.session->game_world().add_system<bl::bot_player>(g.session->game_world());
+    if (!g.start()) return;
+    std::int32_t cheapest = INT32_MAX, dearest = 0;
+    for (const Shop_Item* item : GDG::Shop_Control->Get_Shop_Items())
+        if (item->Price > 0) cheapest = std::min(cheapest, item->Price), dearest = std::max(dearest, item->Price);
+    ASSERT_LT(cheapest, dearest);
+
+    // The balance after each win, once its complete screen has paid the reward.
+    std::vector<std::int32_t> coins_after_win;
+    bl::world& w = g.session->game_world();
+    while (coins_after_win.size() < 22 && w.time().game_time < 1500) {
+        const int won = bot.levels_completed();
+        w.frame(1.0f / 60);
+        if (bot.levels_completed() > won) coins_after_win.push_back(GDG::Game_Control->Coins);
+    }
+    ASSERT_EQ(coins_after_win.size(), 22u);
+    EXPECT_EQ(bot.levels_failed(), 0);
+    const auto wins_to_afford = [&](std::int32_t price) {
+        const auto it = std::find_if(coins_after_win.begin(), coins_after_win.end(),
+                                     [price](std::int32_t c) { return c >= price; });
+        return static_cast<int>(it - coins_after_win.begin()) + 1;
+    };
+    EXPECT_EQ(wins_to_afford(cheapest), 3);
+    EXPECT_GE(wins_to_afford(dearest), 18);
+    EXPECT_LE(wins_to_afford(dearest), 22);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // the ones that must look inside the world after a script run the host in this process.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -14,15 +15,16 @@
 #include <string>
 #include <vector>
 
+#include "app/game_types.h"
 #include "platform/anim/particle_effect.h"
-#include "program_runner.h"
-#include "platform/hosts/headless/command_line.h"
 #include "platform/hosts/headless/headless_host.h"
-#include "platform/hosts/headless/input_script.h"
 #include "platform/hosts/native/sqlite_store.h"
+#include "platform/run/command_line.h"
+#include "platform/run/input_script.h"
 #include "platform/runtime/runtime.h"
 #include "platform/services/debug_log.h"
 #include "platform/ui/ui_scroll_list.h"
+#include "program_runner.h"
 
 namespace {
 
@@ -153,17 +155,44 @@ TEST(HeadlessProgram, MissingMainSceneExits1NamingTheFile) {
     EXPECT_TRUE(lines[0].starts_with(scratch.file("none/main.json") + ": ")) << lines[0];
 }
 
-TEST(HeadlessProgram, UnusableStoreExits1NamingTheFile) {
+// A player is never locked out by a file that is not a store: it is kept, renamed, and the
+// game plays on a fresh store.
+TEST(HeadlessProgram, AFileThatIsNotAStoreIsMovedAsideAndTheGameStartsFresh) {
     scratch_dir scratch;
-    // Another program's file where the store should be.
-    fs::create_directories(scratch.file("data"));
-    scratch.write("data/brightlane.db", "not a database, and not ours to overwrite\n");
+    const std::string contents = "not a database, and not ours to overwrite\n";
+    scratch.write("data/brightlane.db", contents);
+    const run_result r = run_brightlane(scratch, ui_run(scratch) + " --seconds 1 --dump-store");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(lines_of(r.err), std::vector<std::string>{scratch.file("data/brightlane.db") +
+                                                        ": not a Bright Lane store (file is not a database); moved "
+                                                        "aside to " + scratch.file("data/brightlane.db.broken-1") +
+                                                        ", starting a fresh store"});
+    EXPECT_EQ(read_text(scratch.file("data/brightlane.db.broken-1")), contents);
+    EXPECT_EQ(r.out, "{}\n");
+}
+
+TEST(HeadlessProgram, AStoreThatIsAFolderExits1SayingSo) {
+    scratch_dir scratch;
+    fs::create_directories(scratch.file("data/brightlane.db"));
     const run_result r = run_brightlane(scratch, ui_run(scratch) + " --seconds 1");
     EXPECT_EQ(r.status, 1);
-    const std::vector<std::string> lines = lines_of(r.err);
-    ASSERT_EQ(lines.size(), 1u) << r.err;
-    EXPECT_TRUE(lines[0].starts_with(scratch.file("data/brightlane.db") + ": ")) << lines[0];
-    EXPECT_EQ(read_text(scratch.file("data/brightlane.db")), "not a database, and not ours to overwrite\n");
+    EXPECT_EQ(lines_of(r.err),
+              std::vector<std::string>{scratch.file("data/brightlane.db") + ": is a folder, not a store file"});
+}
+
+// What the game did not write shows in the dump as it is stored, and reading it names the key.
+TEST(HeadlessProgram, DumpStoreShowsRowsTheGameCannotRead) {
+    scratch_dir scratch;
+    ASSERT_EQ(run_brightlane(scratch, ui_run(scratch) + " --seconds 0").status, 0);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(scratch.file("data/brightlane.db").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "INSERT INTO prefs VALUES ('Coins', 3.75), ('Save_Data_Version', 1)", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    const run_result r = run_brightlane(scratch, ui_run(scratch) + " --seconds 0 --dump-store");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "{\"Coins\":3.75,\"Save_Data_Version\":1}\n");
 }
 
 // ---------------------------------------------------------------- input scripts
@@ -200,6 +229,46 @@ TEST(HeadlessProgram, BadScriptLineExits2NamingFileAndLineBeforeAnythingRuns) {
         EXPECT_EQ(r.out, "") << "the game never started";
         EXPECT_FALSE(fs::exists(scratch.file("data")));
     }
+}
+
+// A folder, a script past the size limit, and text that would break the error line.
+TEST(HeadlessProgram, FolderHugeAndBinaryScriptsExit2WithOnePrintableLine) {
+    scratch_dir scratch;
+    run_result r = run_brightlane(scratch, ui_run(scratch) + " --seconds 1 --script " + shell_quoted(scratch.path()));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(lines_of(r.err), std::vector<std::string>{scratch.path() + ": cannot read the script (it is a folder)"});
+
+    const std::string huge = scratch.file("huge.txt");
+    {
+        std::ofstream out(huge, std::ios::binary);
+        const std::string line = "1 drag 1 1\n";
+        out << "0 press 1 1\n";
+        for (size_t written = 0; written <= bl::max_script_bytes; written += line.size()) out << line;
+    }
+    r = run_brightlane(scratch, ui_run(scratch) + " --seconds 1 --script " + shell_quoted(huge));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(lines_of(r.err), std::vector<std::string>{huge + ": the script is longer than 16 MB"});
+
+    const std::string binary =
+        scratch.write("binary.txt", "1 \x1b[31mred\n\xff\xfe" + std::string(100000, 'x') + "\n");
+    r = run_brightlane(scratch, ui_run(scratch) + " --seconds 1 --script " + shell_quoted(binary));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(lines_of(r.err),
+              std::vector<std::string>{binary + ":1: unknown event \"\\x1b[31mred\" (press, drag, release, click or quit)"});
+}
+
+// Command-line words are quoted the same way: one line, no terminal control, a cut value.
+TEST(HeadlessProgram, BadWordsOnTheCommandLineArePrintedAsOnePrintableLine) {
+    scratch_dir scratch;
+    const run_result r =
+        run_brightlane(scratch, "--headless --dt " + shell_quoted("x\n\x1b]0;title\x07" + std::string(5000, 'y')));
+    EXPECT_EQ(r.status, 2);
+    const std::vector<std::string> lines = lines_of(r.err);
+    ASSERT_EQ(lines.size(), 2u) << r.err; // the line and the usage
+    EXPECT_TRUE(lines[0].starts_with("brightlane: --dt: expected seconds above 0, got \"x\\n\\x1b]0;title\\x07yyy"))
+        << lines[0];
+    EXPECT_TRUE(lines[0].ends_with("y…\"")) << lines[0];
+    EXPECT_LT(lines[0].size(), 300u);
 }
 
 TEST(HeadlessProgram, UnreadableOrEndlessScriptExits2) {
@@ -293,7 +362,7 @@ struct in_process_run {
         std::string error;
         auto script = bl::parse_input_script(script_text, "script.txt", error);
         EXPECT_TRUE(script) << error;
-        host = bl::headless_host::open(options, std::move(script), out, error);
+        host = bl::headless_host::open(brightlane_game(), options, std::move(script), out, error);
         EXPECT_TRUE(host) << error;
     }
     ~in_process_run() {
@@ -335,7 +404,8 @@ TEST(HeadlessHost, ClickRunsTheButtonsOperationsAtTheFirstFrameReachingItsTime) 
 }
 
 TEST(HeadlessHost, PressAndReleaseAreRoutedToTheElementUnderThePointer) {
-    in_process_run over_button("0.5 press 540 960\n0.6 release 600 1000\n");
+    // Released a few pixels from where it went down, still a tap.
+    in_process_run over_button("0.5 press 540 960\n0.6 release 560 975\n");
     ASSERT_TRUE(over_button.run());
     EXPECT_TRUE(over_button.sparks().is_playing()) << "a tap on the button clicks it";
 

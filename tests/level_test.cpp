@@ -35,10 +35,27 @@ public:
     bl::callback cb() { return bl::callback::bind<&listener::Call>(this); }
 };
 
+// Records the level-play calls it gets, naming its own level; like the player it joins the
+// list at creation and leaves it only at destruction.
+class play_recorder : public bl::component {
+public:
+    void Played() { g_events.push_back("play heard in " + object().owner_scene()->name()); }
+
+protected:
+    void awake() override { GDG::Game_Control->Add_Level_Play_Listener(bl::callback::bind<&play_recorder::Played>(this)); }
+    void on_destroy() override {
+        GDG::Game_Control->Remove_Level_Play_Listener(bl::callback::bind<&play_recorder::Played>(this));
+    }
+};
+
 // Records the flow's three callbacks.
 class flow_probe : public bl::component {
 public:
-    void Ready() { g_events.push_back("ready"); }
+    bool play_when_ready = false; // as the game section does, from inside the ready call
+    void Ready() {
+        g_events.push_back("ready");
+        if (play_when_ready) GDG::Game_Control->Play_Level();
+    }
     void Completed() { g_events.push_back("completed"); }
     void Failed() { g_events.push_back("failed"); }
 };
@@ -55,7 +72,11 @@ public:
     void remove(std::string_view key) override { inner.remove(key); }
     std::map<std::string, bl::store_value> all() const override { return inner.all(); }
     void begin_group() override { journal.push_back("begin"); }
-    void commit_group() override { journal.push_back("commit"); }
+    bool commit_group() override {
+        journal.push_back("commit");
+        return commit_lands;
+    }
+    bool commit_lands = true;
     bl::memory_store inner;
 };
 
@@ -71,10 +92,15 @@ public:
             s->add_root(std::make_unique<game_object>("Level_Root"));
             return s;
         }
+        if (name == "No_Player") {
+            s->add_root(std::make_unique<game_object>("Level_Control"))->add_component<Level_Control>();
+            return s;
+        }
         auto* root = s->add_root(std::make_unique<game_object>("Level_Control"));
         auto* player = root->add_child(std::make_unique<game_object>("Player"));
         auto* level = root->add_component<Level_Control>();
         level->Player_Control = player->add_component<Player_Control>();
+        if (name.starts_with("Recorded")) player->add_component<play_recorder>();
         return s;
     }
 };
@@ -170,6 +196,19 @@ TEST_F(Level, LevelsRepeatFromTheStartAndEachStartUnloadsThePreviousScene) {
     EXPECT_EQ(g_events, (std::vector<std::string>{"ready", "ready", "ready", "ready"}));
 }
 
+TEST_F(Level, ThePreviousLevelIsGoneBeforeTheNextLevelPlays) {
+    load_main({"Recorded_A", "Recorded_B"});
+    flow->play_when_ready = true;
+    start_level();
+    EXPECT_EQ(g_events, (std::vector<std::string>{"ready", "play heard in Recorded_A"}));
+
+    g_events.clear();
+    game->Current_Level_Index = 1;
+    start_level(); // A's unload and B's load complete in the same scene step
+    EXPECT_EQ(g_events, (std::vector<std::string>{"ready", "play heard in Recorded_B"}));
+    EXPECT_EQ(w.scene_count(), 2) << "main and the new level only";
+}
+
 TEST_F(Level, ASceneWithoutALevelControlRootIsLoggedOnceAndLeftUnlinked) {
     load_main({"Broken", "A"});
     start_level();
@@ -185,6 +224,16 @@ TEST_F(Level, ASceneWithoutALevelControlRootIsLoggedOnceAndLeftUnlinked) {
     w.frame(1.0f / 60);
     EXPECT_EQ(w.scene_count(), 2);
     EXPECT_NE(GDG::Level_Control, nullptr);
+}
+
+TEST_F(Level, ALevelControlWithoutItsPlayerIsALinkingFailureNamingTheScene) {
+    load_main({"No_Player"});
+    start_level();
+    EXPECT_EQ(log.lines, (std::vector<std::string>{
+                             "Cannot link to level scene No_Player: /Level_Control: Level_Control.Player_Control is not set"}));
+    EXPECT_EQ(GDG::Level_Control, nullptr);
+    EXPECT_TRUE(g_events.empty()) << "no ready callback";
+    EXPECT_FALSE(game->Playing);
 }
 
 TEST_F(Level, AFailedLevelReleasesTheHeldPointerBeforeTheStopListenersAndReportsLast) {
@@ -284,6 +333,19 @@ TEST_F(Level, ASaveWritesItsFourKeysInOneGroup) {
     EXPECT_EQ(log.count("Game Data Saved!"), 1);
 }
 
+// A save the store could not land is not reported as saved; the next save writes the fields,
+// still the truth, again.
+TEST_F(Level, ASaveThatDidNotLandIsNotReportedAndTheNextOneIs) {
+    load_main({"A"});
+    store.commit_lands = false;
+    game->Finish_Current_Level();
+    EXPECT_EQ(log.count("Game Data Saved!"), 0);
+    store.commit_lands = true;
+    game->Finish_Current_Level();
+    EXPECT_EQ(log.count("Game Data Saved!"), 1);
+    EXPECT_EQ(store.get_int("Current_Level_Index"), 2);
+}
+
 TEST_F(Level, CoinsSpentAtExactlyThePriceAndOnlyThisLevelsCoinsAreTakenBack) {
     load_main({"A"});
     game->Coins = 100;
@@ -297,6 +359,43 @@ TEST_F(Level, CoinsSpentAtExactlyThePriceAndOnlyThisLevelsCoinsAreTakenBack) {
     game->Earn_Coins(12);
     game->Lose_Current_Level_Coins();
     EXPECT_EQ(game->Coins, 30);
+}
+
+// Coins and the counter wrap as 32-bit two's-complement values: defined behaviour at the
+// limits, so the sanitizer build runs these too.
+TEST_F(Level, CoinsAndTheLevelCounterWrapAtTheThirtyTwoBitLimits) {
+    load_main({"A", "B", "C"});
+    game->Coins = INT32_MAX;
+    game->Earn_Coins(1);
+    EXPECT_EQ(game->Coins, INT32_MIN);
+    EXPECT_EQ(game->Current_Level_Coins, 1);
+
+    game->Coins = INT32_MIN;
+    EXPECT_TRUE(game->Spend_Coins(INT32_MIN)) << "a balance equal to the price is enough";
+    EXPECT_EQ(game->Coins, 0);
+    game->Coins = 0;
+    EXPECT_TRUE(game->Spend_Coins(-1)) << "a negative price pays the buyer";
+    EXPECT_EQ(game->Coins, 1);
+    game->Coins = INT32_MAX;
+    EXPECT_TRUE(game->Spend_Coins(-1));
+    EXPECT_EQ(game->Coins, INT32_MIN);
+
+    game->Coins = INT32_MIN;
+    game->Earn_Coins(-1);
+    EXPECT_EQ(game->Coins, INT32_MAX);
+    game->Lose_Current_Level_Coins(); // this level's coins are 1 - 1 = 0
+    EXPECT_EQ(game->Coins, INT32_MAX);
+    game->Earn_Coins(1);
+    game->Lose_Current_Level_Coins();
+    EXPECT_EQ(game->Coins, INT32_MAX);
+
+    game->Current_Level_Index = INT32_MAX;
+    game->Finish_Current_Level();
+    EXPECT_EQ(game->Current_Level_Index, INT32_MIN);
+    EXPECT_EQ(store.get_int("Current_Level_Index"), INT32_MIN);
+    start_level();
+    // -2147483648 = 3 * -715827883 + 1: the wrapped counter still picks a valid entry.
+    EXPECT_EQ(game->Current_Scene_Name, "B");
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
+#include "memory_web_storage.h"
 #include "platform/hosts/web/local_storage_store.h"
 #include "platform/services/debug_log.h"
 
@@ -9,32 +11,7 @@ namespace {
 
 using values = std::map<std::string, bl::store_value>;
 
-// localStorage as a page sees it, in memory; it can refuse the writes of one item, as a full
-// or disabled browser storage does.
-class fake_storage final : public bl::web_storage {
-public:
-    std::optional<std::string> get_item(std::string_view name) const override {
-        auto it = items.find(name);
-        if (it == items.end()) return std::nullopt;
-        return it->second;
-    }
-    bool set_item(std::string_view name, std::string_view value) override {
-        if (name == refused) return false;
-        items.insert_or_assign(std::string(name), std::string(value));
-        return true;
-    }
-    void remove_item(std::string_view name) override {
-        if (auto it = items.find(name); it != items.end()) items.erase(it);
-    }
-    std::vector<std::string> item_names() const override {
-        std::vector<std::string> names;
-        for (const auto& [name, value] : items) names.push_back(name);
-        return names;
-    }
-
-    std::map<std::string, std::string, std::less<>> items;
-    std::string refused;
-};
+using fake_storage = test_support::memory_web_storage;
 
 class LocalStorageStore : public testing::Test {
 protected:
@@ -125,12 +102,12 @@ TEST_F(LocalStorageStore, ARefusedWriteInAGroupLeavesThePreviousSaveWhole) {
         store_.set_int("Current_Level_Index", 3);  // written, then put back
         store_.set_int("New_Key", 1);              // written, then taken out again
         store_.set_string("Shop_Data", "{}");      // refused
+        EXPECT_FALSE(group.commit());
     }
     EXPECT_EQ(storage_.items, before);
     EXPECT_EQ(log_.lines, (std::vector<std::string>{
-                              "localStorage: brightlane.Shop_Data: write refused (storage full or disabled)",
-                              "localStorage: brightlane.Shop_Data: the group of 4 writes was dropped; the "
-                              "previous values stay"}));
+                              "localStorage: brightlane.Shop_Data: write refused (storage full or disabled); the "
+                              "group of 4 writes was dropped, the previous values stay"}));
 
     storage_.refused.clear();
     store_.set_int("Coins", 60);
@@ -144,6 +121,34 @@ TEST_F(LocalStorageStore, ARefusedSingleWriteKeepsTheOldValue) {
     EXPECT_EQ(store_.get_int("Coins"), 5);
     EXPECT_EQ(log_.lines,
               (std::vector<std::string>{"localStorage: brightlane.Coins: write refused (storage full or disabled)"}));
+}
+
+// Items of ours that hold no saved value are kept under other names, text unchanged, and the
+// keys start fresh; earlier kept items are not overwritten, and other items are left alone.
+TEST(LocalStorageStoreOpening, SetsUnreadableItemsAsideAndStartsThoseKeysFresh) {
+    fake_storage storage;
+    storage.items = {{"brightlane.Coins", "i:12z"},
+                     {"brightlane.Shop_Data", "{\"Shop_Items\":[]}"},
+                     {"brightlane.Current_Level_Index", "i:3"},
+                     {"brightlane-broken-1.Coins", "x"},
+                     {"other.page", "kept"}};
+    bl::capture_log_sink log;
+    bl::scoped_log_sink scoped(log);
+    bl::local_storage_store store(storage);
+    EXPECT_EQ(store.all(), (values{{"Current_Level_Index", 3}}));
+    EXPECT_EQ(storage.items, (std::map<std::string, std::string, std::less<>>{
+                                 {"brightlane-broken-1.Coins", "x"},
+                                 {"brightlane-broken-2.Coins", "i:12z"},
+                                 {"brightlane-broken-1.Shop_Data", "{\"Shop_Items\":[]}"},
+                                 {"brightlane.Current_Level_Index", "i:3"},
+                                 {"other.page", "kept"}}));
+    std::vector<std::string> lines = log.lines;
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "localStorage: brightlane.Coins: not a saved value; moved aside to "
+                         "brightlane-broken-2.Coins, the key starts fresh",
+                         "localStorage: brightlane.Shop_Data: not a saved value; moved aside to "
+                         "brightlane-broken-1.Shop_Data, the key starts fresh"}));
 }
 
 } // namespace

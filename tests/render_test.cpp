@@ -8,9 +8,9 @@
 #include <cmath>
 #include <string>
 
+#include "app/game_types.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/particle_effect.h"
-#include "platform/hosts/game_session.h"
 #include "platform/render/font_atlas.h"
 #include "platform/render/motion.h"
 #include "platform/render/scene_batch.h"
@@ -18,11 +18,17 @@
 #include "platform/render_data/camera.h"
 #include "platform/render_data/look.h"
 #include "platform/render_data/scenery.h"
+#include "platform/run/game_session.h"
 #include "platform/runtime/runtime.h"
 #include "platform/services/debug_log.h"
+#include "platform/services/key_value_store.h"
+#include "platform/ui/ui_button.h"
 #include "platform/ui/ui_group.h"
 #include "platform/ui/ui_image.h"
+#include "platform/ui/ui_rect.h"
+#include "platform/ui/ui_system.h"
 #include "platform/ui/ui_text.h"
+#include "registry_reset.h"
 
 namespace {
 
@@ -110,7 +116,7 @@ TEST(RenderMotion, UnlockItemPopsFromNothingWithAnOvershoot) {
 // world with the runtime's systems.
 class fixture_world {
 public:
-    fixture_world() : session_(fixture_dir, 1, {}) {
+    fixture_world() : session_(brightlane_game(), fixture_dir, 1, {}) {
         std::string error;
         started_ = session_.start(error);
         EXPECT_TRUE(started_) << error;
@@ -487,6 +493,156 @@ TEST(RenderUi, AnimatedElementsPopAndBlink) {
     const box popping = bounds_of(ui_of(f), gold);
     EXPECT_GT(popping.x1 - popping.x0, still.x1 - still.x0) << "past full size during the overshoot";
     EXPECT_NEAR((popping.x0 + popping.x1) / 2, (still.x0 + still.x1) / 2, 1e-3) << "about its own centre";
+}
+
+// ---------------------------------------------------------------- the shipped game's view
+
+// The shipped game, headless, once its first level plays.
+class shipped_game {
+public:
+    shipped_game() : session_(brightlane_game(), bl::shipped_scene_dir(), 1, bl::host_services{&store_}) {
+        std::string error;
+        EXPECT_TRUE(session_.start(error)) << error;
+        run(2);
+        EXPECT_EQ(w().scene_count(), 2) << "the first level is loaded";
+    }
+    bl::world& w() { return session_.game_world(); }
+    bl::ui_system& ui() { return session_.ui(); }
+    void run(double seconds) {
+        for (long i = 0; i < std::lround(seconds * 60); ++i) w().frame(1.0f / 60);
+    }
+    bl::game_object& main_object(const std::string& path) { return found(w().main_scene(), path); }
+    bl::game_object& level_object(const std::string& path) { return found(w().scene_at(w().scene_count() - 1), path); }
+    void click(const std::string& path) { main_object(path).get_component<bl::ui_button>()->on_pointer_click(); }
+
+private:
+    static bl::game_object& found(bl::scene* s, const std::string& path) {
+        bl::game_object* o = s ? s->find_path(path) : nullptr;
+        if (!o) ADD_FAILURE() << path;
+        return *o;
+    }
+    registry_reset reset_;
+    bl::memory_store store_;
+    bl::game_session session_;
+};
+
+bool inside(const bl::game_object* o, const bl::game_object& screen) {
+    for (; o; o = o->parent())
+        if (o == &screen) return true;
+    return false;
+}
+
+// The wanted meter, the dollars and the prompt come with the level's own canvas, loaded
+// after the main scene; every screen and popup still draws over them and takes the touches
+// above them.
+TEST(RenderShipped, TheLevelsHudIsUnderEveryScreenAndPopup) {
+    shipped_game g;
+    const auto* meter = g.level_object("/Level_Control/Player/HUD/Wanted/Back").get_component<bl::ui_image>();
+    const bl::pixel_rect r = meter->screen_rect();
+    const bl::vec2 on_meter{(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2};
+    for (const char* path : {"/Canvas/Home_Screen", "/Canvas/Level_Completed_Screen", "/Canvas/Level_Failed_Screen",
+                             "/Canvas/Shop_Screen", "/Canvas/Achievement_Show_Screen", "/Canvas/Settings_Popup/Window",
+                             "/Canvas/Not_Enough_Coins_Popup", "/Canvas/Loading_Screen"}) {
+        SCOPED_TRACE(path);
+        bl::game_object& screen = g.main_object(path);
+        const bool was_active = screen.active_self();
+        screen.set_active(true);
+        std::vector<const bl::ui_graphic*> drawn;
+        g.ui().draw_list(drawn);
+        const auto meter_at = std::find(drawn.begin(), drawn.end(), meter);
+        const auto screen_at = std::find_if(drawn.begin(), drawn.end(),
+                                            [&](const bl::ui_graphic* x) { return inside(&x->object(), screen); });
+        ASSERT_NE(meter_at, drawn.end());
+        ASSERT_NE(screen_at, drawn.end());
+        EXPECT_LT(meter_at, screen_at) << "the meter is drawn first, under the screen";
+        // The cover, lifted, lets touches pass on purpose.
+        if (path != std::string("/Canvas/Loading_Screen")) {
+            EXPECT_TRUE(inside(g.ui().element_at(on_meter), screen)) << "a touch on the meter reaches the screen";
+        }
+        screen.set_active(was_active);
+    }
+}
+
+// Where the batch's shapes land on the view: the extent of their corners in normalised
+// device coordinates (-1 to 1 across the view each way).
+box view_extent(const bl::scene_batch& b) {
+    box e;
+    for (const bl::scene_vertex& v : b.triangles) {
+        float clip[4];
+        b.view_projection.apply({v.position[0], v.position[1], v.position[2]}, clip);
+        if (!(clip[3] > 0)) continue;
+        bl::ui_vertex corner{};
+        corner.position[0] = clip[0] / clip[3];
+        corner.position[1] = clip[1] / clip[3];
+        e.add(corner);
+    }
+    return e;
+}
+
+bool in_view(const box& e) { return e.x0 >= -0.98f && e.x1 <= 0.98f && e.y0 >= -0.98f && e.y1 <= 0.98f; }
+
+// The portrait shapes of phones, from 9:16 to 9:21 (390 x 844 between them).
+constexpr float phone_aspects[] = {9.0f / 16, 390.0f / 844, 9.0f / 21};
+
+// She and the doors stay in full view at the steering bounds on every portrait phone.
+TEST(RenderShipped, SheAndTheDoorsStayInFullViewAtTheSteeringBounds) {
+    shipped_game g;
+    bl::game_object& player = g.level_object("/Level_Control/Player");
+    bl::game_object& course = g.level_object("/Course");
+    bl::game_object& copy = g.level_object("/Rendered_Player");
+    // Only what is looked at is drawn.
+    auto extent_of = [&](bl::game_object& shown, float aspect) {
+        for (bl::game_object* o : {&player, &course, &copy}) o->set_active(o == &shown);
+        bl::scene_batch b;
+        b.build(g.w(), aspect);
+        for (bl::game_object* o : {&player, &course, &copy}) o->set_active(true);
+        return view_extent(b);
+    };
+    for (float aspect : phone_aspects) {
+        SCOPED_TRACE(aspect);
+        // The first doors, on both sides, as she stands at the start.
+        for (const char* door : {"/Course/Door_01", "/Course/Door_02"})
+            EXPECT_TRUE(in_view(extent_of(g.level_object(door), aspect))) << door;
+    }
+    g.ui().press({540, 1500});
+    g.ui().release({540, 1500});
+    for (int moment = 0; moment < 4; ++moment) {
+        g.run(0.6);
+        for (float x : {-3.0f, 3.0f}) {
+            bl::vec3 at = player.world_position();
+            at.x = x;
+            player.set_world_position(at);
+            g.run(1.0 / 60);
+            for (float aspect : phone_aspects) {
+                SCOPED_TRACE(testing::Message() << "at z " << at.z << ", x " << x << ", aspect " << aspect);
+                const box her = extent_of(player, aspect);
+                EXPECT_TRUE(in_view(her)) << her.x0 << ".." << her.x1 << ", " << her.y0 << ".." << her.y1;
+            }
+        }
+    }
+}
+
+// After a win the car drives off along the road; while it is near enough to be seen it is
+// on the road, and the road runs on past what the camera can see from the finish, so the
+// course has no visible end.
+TEST(RenderShipped, TheCarDrivesOffOnTheRoadAndTheCourseHasNoVisibleEnd) {
+    shipped_game g;
+    const auto& road = *g.level_object("/Course/Road").get_component<bl::look>();
+    const float road_end = road.object().world_position().z + road.center.z + road.size.z / 2;
+    const float finish = g.level_object("/Course/Finish").world_position().z;
+    const auto* cam = bl::camera::current(g.w());
+    ASSERT_NE(cam, nullptr);
+    // The camera stops a little behind her as she stops on the finish line.
+    const float camera_z = finish + cam->object().local_position().z - 2;
+    EXPECT_GT(road_end - camera_z, cam->far_clip) << "the road's end lies past the far clip";
+    bl::game_object& car = g.level_object("/Course/Finish/Car");
+    const float car_start = car.world_position().z;
+    const float car_length = 3.6f;
+    for (float t = 0; t < 30; t += 0.25f) {
+        const float front = car_start + bl::pose_for("Car_Anim", t).offset.z + car_length / 2;
+        if (front - camera_z > cam->far_clip) break;
+        EXPECT_LE(front, road_end) << "after " << t << " s";
+    }
 }
 
 } // namespace

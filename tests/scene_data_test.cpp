@@ -2,9 +2,12 @@
 // every field kind, references, templates, event lists, and the brightlane-check program.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
-#include <sys/wait.h>
+#include <fstream>
 
 #include "platform/runtime/runtime.h"
 #include "platform/scene_data/scene_loader.h"
@@ -14,6 +17,7 @@
 namespace {
 
 using bl::game_object;
+namespace fs = std::filesystem;
 
 enum class Mood { Calm, Angry, Sleepy };
 
@@ -202,6 +206,59 @@ TEST(SceneData, MissingFileAndUnsafeNamesAreRefused) {
     // The source builds a path from the name, so it refuses non-identifiers itself.
     EXPECT_EQ(source.build_scene("../good/plain", error), nullptr);
     EXPECT_EQ(error, "Cannot load scene \"../good/plain\": scene names are letters, digits and '_' only");
+}
+
+// Files built to exhaust the loader: each is refused with its one line, and the program
+// carries on (a stack overflow or an uncaught std::bad_alloc would end the test run).
+std::string nested_children(int depth) {
+    std::string text = "{\"objects\":[";
+    for (int i = 0; i < depth; ++i) text += "{\"name\":\"a\",\"children\":[";
+    text += "{\"name\":\"b\"}";
+    for (int i = 0; i < depth; ++i) text += "]}";
+    return text + "]}";
+}
+
+std::string nested_arrays(int depth) {
+    return "{\"objects\":[{\"name\":\"a\",\"components\":[{\"type\":\"Test_Sink\",\"Count\":" + std::string(depth, '[') +
+           std::string(depth, ']') + "}]}]}";
+}
+
+struct outsized_case {
+    const char* name;
+    std::string text;      // the file, or empty for a sparse one of `sparse_size` bytes
+    std::uintmax_t sparse_size;
+    std::string line_end;  // after "FILE: "
+};
+
+std::vector<outsized_case> outsized_cases() {
+    const std::string cut_path = "/" + std::string(299, 'n') + "…";
+    return {
+        {"deep_children", nested_children(10000), 0, "/: -: nested deeper than 256 arrays and objects (at byte 3060)"},
+        {"deep_arrays", nested_arrays(200000), 0, "/: -: nested deeper than 256 arrays and objects (at byte 317)"},
+        {"just_over_64_mb", "", (std::uintmax_t{64} << 20) + 1, "/: -: the file has 67108865 bytes, more than the 64 MB a scene file may have"},
+        {"a_terabyte", "", std::uintmax_t{1} << 40, "/: -: the file has 1099511627776 bytes, more than the 64 MB a scene file may have"},
+        {"control_characters",
+         "{\"objects\":[{\"name\":\"a\",\"components\":[{\"type\":\"T\\n\\u001b[31mred\"}]}]}", 0,
+         "/a: components[0].type: unknown component type \"T\\n\\x1b[31mred\""},
+        {"long_name", "{\"objects\":[{\"name\":\"" + std::string(10 << 20, 'n') + "\",\"bad\":1}]}", 0,
+         cut_path + ": bad: unknown key"},
+        {"c1_control", "{\"objects\":[{\"name\":\"a\",\"\\u009b2J\":1}]}", 0, "/a: \\xc2\\x9b2J: unknown key"},
+    };
+}
+
+TEST(SceneData, OutsizedAndHostileFilesAreRefusedWithOnePrintableLine) {
+    const fs::path dir = fs::temp_directory_path() / ("brightlane-outsized-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    for (const outsized_case& c : outsized_cases()) {
+        const std::string file = (dir / (std::string(c.name) + ".json")).string();
+        std::ofstream(file, std::ios::binary) << c.text;
+        if (c.sparse_size) fs::resize_file(file, c.sparse_size);
+        std::string error;
+        EXPECT_EQ(bl::load_scene_file(registry(), file, error), nullptr) << c.name;
+        EXPECT_EQ(error, file + ": " + c.line_end) << c.name;
+        fs::remove(file);
+    }
+    fs::remove_all(dir);
 }
 
 TEST(SceneData, ANameRegisteredTwiceKeepsTheLaterTypeAndSaysSo) {
@@ -416,6 +473,15 @@ TEST(SceneCheckTool, RejectsUnknownOptionsWithUsage) {
     EXPECT_EQ(r.status, 2);
     ASSERT_FALSE(r.lines.empty());
     EXPECT_EQ(r.lines.back().rfind("usage: brightlane-check", 0), 0u);
+}
+
+TEST(SceneCheckTool, RefusesADeeplyNestedFileWithOneLine) {
+    const fs::path file = fs::temp_directory_path() / ("brightlane-deep-" + std::to_string(getpid()) + ".json");
+    std::ofstream(file, std::ios::binary) << nested_children(10000);
+    const auto r = run_check("\"" + file.string() + "\"");
+    fs::remove(file);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.lines, std::vector<std::string>{file.string() + ": /: -: nested deeper than 256 arrays and objects (at byte 3060)"});
 }
 
 } // namespace

@@ -304,7 +304,10 @@ TEST(Analytics, LevelStringPadsTheIndexToThreeDigitsAndNeverTruncates) {
     };
     const row rows[] = {{0, "Level_A", "Level000_Level_A"}, {7, "Level_01", "Level007_Level_01"},
                         {12, "x", "Level012_x"},          {999, "x", "Level999_x"},
-                        {1000, "x", "Level1000_x"},       {1234, "x", "Level1234_x"}};
+                        {1000, "x", "Level1000_x"},       {1234, "x", "Level1234_x"},
+                        // A counter that wrapped below zero: the sign comes before the padding.
+                        {-5, "x", "Level-005_x"},         {-1234, "x", "Level-1234_x"},
+                        {INT32_MIN, "x", "Level-2147483648_x"}, {INT32_MAX, "x", "Level2147483647_x"}};
     game g;
     for (const row& r : rows) {
         SCOPED_TRACE(r.level_str);

@@ -14,11 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "app/game_types.h"
+#include "audio/Audio_Control.h"
 #include "flow/Level_Section.h"
 #include "flow/Sample_Section.h"
 #include "frame/GDG.h"
 #include "frame/Main_Game_Control.h"
-#include "frame/game_types.h"
 #include "gameplay/Appearance.h"
 #include "gameplay/PlayerInteractions.h"
 #include "gameplay/Player_Control.h"
@@ -36,12 +37,12 @@
 #include "platform/ui/ui_button.h"
 #include "platform/ui/ui_canvas.h"
 #include "platform/ui/ui_group.h"
-#include "platform/ui/ui_rect.h"
 #include "platform/ui/ui_image.h"
+#include "platform/ui/ui_rect.h"
 #include "platform/ui/ui_scroll_list.h"
 #include "platform/ui/ui_system.h"
 #include "platform/ui/ui_text.h"
-#include "audio/Audio_Control.h"
+#include "registry_reset.h"
 #include "services/Monetization_Control.h"
 #include "shop/Achievement_Control.h"
 #include "shop/Achievement_Show_Screen.h"
@@ -55,7 +56,6 @@
 #include "ui/Message_Popup.h"
 #include "ui/Not_Enough_Coins_Popup.h"
 #include "ui/UI_Control.h"
-#include "registry_reset.h"
 
 namespace {
 
@@ -333,7 +333,8 @@ TEST(ShopItem, LevelLockedClickNamesTheTableLevel) {
     // Authored 9; the unlock table's 2 is copied in when Achievement_Control is created.
     EXPECT_EQ(g.item("Hair_Level")->Unlock_Level, 2);
     g.item("Hair_Level")->Item_Button_Clicked(g.done());
-    EXPECT_EQ(g.message->Message_Text->text, "Reach Level 2 to unlock!");
+    // Unlock level 2 is the third level, which the player sees as Level 3.
+    EXPECT_EQ(g.message->Message_Text->text, "Reach Level 3 to unlock!");
     EXPECT_TRUE(g.message->object().active_self());
     EXPECT_TRUE(g.events.empty());
 }
@@ -477,12 +478,18 @@ TEST(ShopRecord, ANameGoesToItsFirstItemOnlyAndUnknownNamesAreSkipped) {
     EXPECT_TRUE(log.lines.empty());
 }
 
+// The saved record is outside data: whatever shape it has, a start never crashes on it.
 TEST(ShopRecord, ABadRecordChangesNothingAndLogsOneLine) {
     struct row {
-        const char* text;
-        const char* line;
+        std::string text;
+        std::string line;
     };
     const row rows[] = {
+        {"{\"Shop_Items\":" + std::string(200000, '[') + std::string(200000, ']') + "}",
+         "Shop_Data: nested deeper than a shop record (at byte 21); every shop item keeps its state"},
+        {"{\"Shop_Items\":[],\"x\":\"" + std::string(2 << 20, 'x') + "\"}",
+         "Shop_Data: a text of 2097176 bytes, more than a shop record may have (1048576); every shop item keeps "
+         "its state"},
         {"", "Shop_Data: not a JSON text; every shop item keeps its state"},
         {"Shop_Items", "Shop_Data: not a JSON text; every shop item keeps its state"},
         {R"({"Shop_Items":[{"Item_Name":"Top_Red","Item_State":4})", "Shop_Data: not a JSON text; every shop item keeps its state"},
@@ -510,7 +517,7 @@ TEST(ShopRecord, ABadRecordChangesNothingAndLogsOneLine) {
          "Shop_Data: Shop_Items[0].Item_State: expected an integer from 0 to 5, got 18446744073709551615; every shop item keeps its state"},
     };
     for (const row& r : rows) {
-        SCOPED_TRACE(r.text);
+        SCOPED_TRACE(r.line);
         shop_game g;
         const auto before = g.states();
         bl::capture_log_sink log;
@@ -550,8 +557,9 @@ TEST(ShopScreen, OpensWithOneButtonPerItemInShopOrderScrolledToTheStart) {
         {"Top_Green", {"Buyable"}, "300", "Soon"},
         {"Pants_Ad", {"Watch_Ads"}, "0", "Soon"},
         {"Cap_Locked", {"Locked"}, "50", "Soon"},
-        {"Hair_Level", {"Locked"}, "0", "Lvl 2"},
-        {"Shoes_Level_Paid", {"Locked"}, "250", "Lvl 4"},
+        // Levels shown to the player count from 1: unlock level 2 is "Lvl 3".
+        {"Hair_Level", {"Locked"}, "0", "Lvl 3"},
+        {"Shoes_Level_Paid", {"Locked"}, "250", "Lvl 5"},
         {"Shoes_Someday", {"Locked"}, "0", "Soon"}, // Level_Locked at level 0: the template's text
     };
     for (const row& r : rows) {

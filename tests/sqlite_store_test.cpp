@@ -12,6 +12,8 @@
 #include <iterator>
 #include <random>
 
+#include <sqlite3.h>
+
 #include "platform/hosts/native/data_dir.h"
 #include "platform/hosts/native/sqlite_store.h"
 #include "platform/services/debug_log.h"
@@ -163,10 +165,13 @@ TEST_F(SqliteStore, FailedWritesAreLoggedAndDropTheWholeGroup) {
         bl::capture_log_sink sink;
         bl::scoped_log_sink scope(sink);
         // The commit cannot be written.
+        bool landed = true;
         with_full_disk([&] {
             bl::store_group group(*store);
             for (const auto& [key, value] : old_save) store->set_int(key, 0);
+            landed = group.commit();
         });
+        if (landed) return 4;
         // The first write fails; the disk has room again for the rest, which must not land
         // on their own.
         {
@@ -174,6 +179,7 @@ TEST_F(SqliteStore, FailedWritesAreLoggedAndDropTheWholeGroup) {
             with_full_disk([&] { store->set_string("Shop_Data", std::string(larger_than_page_cache, 'x')); });
             store->set_int("Coins", 0);
             store->set_int("Current_Level_Index", 0);
+            if (group.commit()) return 5;
         }
         const std::vector<std::string> expected = {path() + ": cannot save a group of writes (disk I/O error)",
                                                    path() + ": cannot save \"Shop_Data\" (disk I/O error)"};
@@ -187,34 +193,139 @@ TEST_F(SqliteStore, FailedWritesAreLoggedAndDropTheWholeGroup) {
     EXPECT_EQ(open_store()->all(), old_save);
 }
 
-TEST_F(SqliteStore, RefusesFilesThatAreNotStoresAndLeavesThemAlone) {
+// Runs SQL on a database file with a connection of its own, as another program would.
+void run_sql(const std::string& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* message = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
+    sqlite3_free(message);
+    sqlite3_close(db);
+}
+
+// A file that is not a store the game can use never locks the player out: it is moved aside
+// byte for byte, with the files SQLite keeps beside it, under a name that keeps the earlier
+// ones, and the game starts on a fresh store.
+TEST_F(SqliteStore, FilesThatAreNotStoresAreMovedAsideWholeAndAFreshStoreStarts) {
     std::string random_bytes(8192, '\0');
     std::mt19937 generator(7);
     for (char& byte : random_bytes) byte = static_cast<char>(generator());
     const fs::path fixtures = fs::path(BRIGHTLANE_FIXTURES) / "sqlite_store";
+    // Our mark and format, but no `prefs` table.
+    const std::string wrong_schema_file = (dir_ / "wrong_schema.db").string();
+    fs::create_directories(dir_);
+    run_sql(wrong_schema_file, "PRAGMA application_id = 1112301934; PRAGMA user_version = 1; CREATE TABLE t (x);");
     const struct {
         std::string contents;
         std::string reason;
+        std::string wal; // a write-ahead log beside it, when not empty
     } cases[] = {
-        {random_bytes, "not a Bright Lane store (file is not a database)"},
-        {read_bytes(fixtures / "foreign_table.db"), "not a Bright Lane store (a database with other tables)"},
+        {random_bytes, "not a Bright Lane store (file is not a database)", "left by another program"},
+        {read_bytes(fixtures / "foreign_table.db"), "not a Bright Lane store (a database with other tables)", ""},
         // Has a `prefs` table, but another program's mark.
-        {read_bytes(fixtures / "other_program.db"), "not a Bright Lane store (a database of another program)"},
-        {read_bytes(fixtures / "newer_format.db"), "store format 2 is not the one this game reads (1)"},
+        {read_bytes(fixtures / "other_program.db"), "not a Bright Lane store (a database of another program)", ""},
+        {read_bytes(fixtures / "newer_format.db"), "store format 2 is not the one this game reads (1)", ""},
+        {read_bytes(wrong_schema_file), "a damaged store (no such table: prefs)", ""},
     };
+    int number = 0;
     for (const auto& c : cases) {
         ASSERT_FALSE(c.contents.empty());
-        fs::remove_all(dir_);
+        for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(path() + suffix);
         fs::create_directories(fs::path(path()).parent_path());
         std::ofstream(path(), std::ios::binary) << c.contents;
+        if (!c.wal.empty()) std::ofstream(path() + "-wal", std::ios::binary) << c.wal;
 
-        std::string error;
-        EXPECT_FALSE(bl::sqlite_store::open(path(), error));
-        EXPECT_EQ(error, path() + ": " + c.reason);
-        EXPECT_TRUE(read_bytes(path()) == c.contents) << c.reason << ": the file was changed";
-        // No journal or log left beside it either.
-        EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(path()).parent_path()), {}), 1) << c.reason;
+        bl::capture_log_sink sink;
+        bl::scoped_log_sink scope(sink);
+        const std::string aside = path() + ".broken-" + std::to_string(++number);
+        auto store = open_store();
+        ASSERT_TRUE(store) << c.reason;
+        EXPECT_EQ(sink.lines, std::vector<std::string>{path() + ": " + c.reason + "; moved aside to " + aside +
+                                                       ", starting a fresh store"});
+        EXPECT_TRUE(read_bytes(aside) == c.contents) << c.reason << ": the file was changed";
+        if (!c.wal.empty()) {
+            EXPECT_EQ(read_bytes(aside + "-wal"), c.wal);
+        }
+        EXPECT_TRUE(store->all().empty());
+        store->set_int("Coins", 5);
+        EXPECT_EQ(store->get_int("Coins"), 5) << "the fresh store works";
     }
+}
+
+TEST_F(SqliteStore, WhereNoStoreCanLiveOpeningFailsWithALineThatSaysWhy) {
+    fs::create_directories(path());
+    std::string error;
+    EXPECT_FALSE(bl::sqlite_store::open(path(), error));
+    EXPECT_EQ(error, path() + ": is a folder, not a store file");
+    EXPECT_TRUE(fs::is_directory(path())) << "the folder is left alone";
+
+    const std::string under_a_file = path() + "/x.db";
+    fs::remove(path());
+    std::ofstream(path()) << "a file";
+    EXPECT_FALSE(bl::sqlite_store::open(under_a_file, error));
+    EXPECT_TRUE(error.starts_with(under_a_file + ": cannot create its folder (")) << error;
+
+    // The permission bits hold for everyone but root.
+    if (geteuid() != 0) {
+        const fs::path folder = dir_ / "read_only";
+        fs::create_directories(folder);
+        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+        EXPECT_FALSE(bl::sqlite_store::open((folder / "prefs.db").string(), error));
+        EXPECT_EQ(error, (folder / "prefs.db").string() + ": its folder " + folder.string() +
+                             " cannot be written (Permission denied)");
+        fs::permissions(folder, fs::perms::owner_all);
+    }
+}
+
+// Another program holds the write lock: the group fails at once with one line, the previous
+// save stays, and the next group lands once the lock is gone.
+TEST_F(SqliteStore, ALockedStoreFailsTheGroupAndTheNextGroupLands) {
+    save(old_save);
+    auto store = open_store();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        bl::capture_log_sink sink;
+        bl::scoped_log_sink scope(sink);
+        bl::store_group group(*store);
+        store->set_int("Coins", 1);
+        store->set_int("Current_Level_Index", 4);
+        EXPECT_FALSE(group.commit());
+        EXPECT_EQ(sink.lines, std::vector<std::string>{path() + ": cannot start a group of writes (database is locked)"});
+    }
+    EXPECT_EQ(store->all(), old_save);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    bl::store_group group(*store);
+    store->set_int("Coins", 1);
+    EXPECT_TRUE(group.commit());
+    EXPECT_EQ(open_store()->get_int("Coins"), 1);
+}
+
+// Rows the game never writes (a hand edit, another program) read as absent with one line
+// naming the key, and a dump still shows them.
+TEST_F(SqliteStore, ValuesOfAnotherKindAreNamedWhenReadAndListedForTheDump) {
+    save({{"Save_Data_Version", 1}});
+    run_sql(path(), "INSERT INTO prefs VALUES ('Coins', 'abc'), ('Real', 3.75), ('Big', 1099511627776), "
+                    "('Bytes', x'00ff');");
+    auto store = open_store();
+    bl::capture_log_sink sink;
+    bl::scoped_log_sink scope(sink);
+    EXPECT_EQ(store->get_int("Coins", 0), 0);
+    EXPECT_EQ(store->get_int("Real", 0), 0);
+    EXPECT_EQ(store->get_int("Big", 0), 0);
+    EXPECT_FALSE(store->get("Bytes"));
+    EXPECT_EQ(sink.lines, (std::vector<std::string>{
+                              "store: \"Coins\" holds the string \"abc\", not an integer, read as 0",
+                              path() + ": \"Real\" holds 3.75, not an integer of 32 bits or a string; read as absent",
+                              path() + ": \"Big\" holds 1099511627776, not an integer of 32 bits or a string; read as absent",
+                              path() + ": \"Bytes\" holds \"blob of 2 bytes\", not an integer of 32 bits or a string; read as absent",
+                          }));
+    EXPECT_EQ(store->unreadable(), (std::map<std::string, std::string>{
+                                       {"Big", "1099511627776"}, {"Bytes", "\"blob of 2 bytes\""}, {"Real", "3.75"}}));
+    EXPECT_EQ(store->all(), (values{{"Coins", std::string("abc")}, {"Save_Data_Version", 1}}));
 }
 
 TEST(DefaultDataDir, FollowsXdgThenHome) {

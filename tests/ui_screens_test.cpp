@@ -9,9 +9,9 @@
 #include <string>
 #include <unistd.h>
 
+#include "app/game_types.h"
 #include "audio/Audio_Control.h"
 #include "frame/GDG.h"
-#include "frame/game_types.h"
 #include "level/Game_Control.h"
 #include "platform/anim/tween.h"
 #include "platform/hosts/native/sqlite_store.h"
@@ -348,12 +348,15 @@ TEST_F(Screens, IconsAreOpaqueWhenOnAndHalfTransparentWhenOffKeepingTheirColour)
     auto& sfx = run->screen<bl::ui_image>("/Settings_Popup/Window/SFX_Icon");
     auto& music = run->screen<bl::ui_image>("/Settings_Popup/Window/Music_Icon");
     auto& haptics = run->screen<bl::ui_image>("/Settings_Popup/Window/Haptics_Icon");
+    auto& music_state = run->screen<bl::ui_text>("/Settings_Popup/Window/Music_Icon/State");
     EXPECT_EQ(sfx.color, (bl::color{0.2f, 0.6f, 1.0f, 1.0f}));
     EXPECT_EQ(music.color, (bl::color{0.2f, 0.6f, 1.0f, 0.5f}));
+    EXPECT_EQ(music_state.text, "OFF") << "the state in words as well as by shade";
     settings().Haptics_Button_Clicked();
     settings().Music_Button_Clicked();
     EXPECT_EQ(haptics.color.a, 0.5f);
     EXPECT_EQ(music.color.a, 1.0f);
+    EXPECT_EQ(music_state.text, "ON");
     EXPECT_EQ(haptics.color.r, 0.2f);
 }
 
@@ -370,6 +373,16 @@ TEST_F(Screens, WindowOpensWithACubicEaseOutScaleUpFromTheTunables) {
     EXPECT_EQ(window.local_scale(), (bl::vec3{1, 1, 1}));
     settings().Hide_Popup();
     EXPECT_FALSE(window.active_in_hierarchy());
+}
+
+TEST_F(Screens, WindowOpensOnUnscaledTimeWhileTheGameStandsStill) {
+    game_object& window = run->find("/Settings_Popup/Window");
+    run->w.set_time_scale(0);
+    settings().Show_Popup();
+    run->frames(8);
+    EXPECT_EQ(window.local_scale(), (bl::vec3{1, 1, 1}));
+    settings().Hide_Popup();
+    EXPECT_EQ(run->w.time().time_scale, 0) << "no level was playing: closing leaves the clock as it found it";
 }
 
 struct SettingsRestart : ::testing::Test {

@@ -238,16 +238,20 @@ TEST_F(Ui, PressedElementDestroyedDuringThePressGetsNothingMore) {
 TEST_F(Ui, ButtonClicksOnlyWhenReleasedOverThePressedElement) {
     struct click_case {
         const char* name;
-        vec2 release;
+        std::vector<vec2> moves; // the last one is where it is released
         bool interactable, group_interactable;
         int clicks;
     };
+    const float slop = bl::ui_system::tap_slop;
     const std::vector<click_case> cases = {
-        {"released on the button", {150, 150}, true, true, 1},
-        {"released on the button's own label", {120, 120}, true, true, 1},
-        {"released outside", {700, 700}, true, true, 0},
-        {"button not interactable", {150, 150}, false, true, 0},
-        {"group not interactable", {150, 150}, true, false, 0},
+        {"released on the button", {{150, 150}}, true, true, 1},
+        {"released on the button's own label", {{140, 140}}, true, true, 1},
+        {"trembling within the slop", {{150 + slop, 150}, {150, 150 - slop}}, true, true, 1},
+        {"moved just past the slop and released there", {{151 + slop, 150}}, true, true, 0},
+        {"dragged away and back onto the button", {{250, 150}, {150, 150}}, true, true, 0},
+        {"released outside", {{700, 700}}, true, true, 0},
+        {"button not interactable", {{150, 150}}, false, true, 0},
+        {"group not interactable", {{150, 150}}, true, false, 0},
     };
     for (const click_case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -262,8 +266,8 @@ TEST_F(Ui, ButtonClicksOnlyWhenReleasedOverThePressedElement) {
         button->interactable = c.interactable;
 
         ui.press({150, 150});
-        ui.move(c.release);
-        ui.release(c.release);
+        for (vec2 p : c.moves) ui.move(p);
+        ui.release(c.moves.back());
         frame();
         EXPECT_EQ(count->hits, 2 * c.clicks);
         w.destroy(*holder);
@@ -315,6 +319,52 @@ int frames_to_finish(Ui& t, const bl::ui_graphic& g, int limit = 100) {
         ++n;
     }
     return n;
+}
+
+TEST_F(Ui, CanvasesDrawAndAreHitInSortOrderThenInSceneOrder) {
+    // A canvas later in the scene with a lower order, as a level's HUD under the main screens.
+    game_object* hud = w.main_scene()->add_root(std::make_unique<game_object>("Hud"));
+    hud->add_component<bl::ui_canvas>();
+    canvas->get_component<bl::ui_canvas>()->sort_order = 1;
+    auto* meter = add_element(*hud, "Meter", {0, 0, 500, 500})->get_component<bl::ui_image>();
+    auto* popup = add_element(*canvas, "Popup", {100, 100, 600, 600})->get_component<bl::ui_image>();
+    std::vector<const bl::ui_graphic*> drawn;
+    ui.draw_list(drawn);
+    EXPECT_EQ(drawn, (std::vector<const bl::ui_graphic*>{meter, popup}));
+    EXPECT_EQ(ui.element_at({200, 200}), &popup->object());
+
+    canvas->get_component<bl::ui_canvas>()->sort_order = 0;
+    drawn.clear();
+    ui.draw_list(drawn);
+    EXPECT_EQ(drawn, (std::vector<const bl::ui_graphic*>{popup, meter})) << "equal orders keep the scene's order";
+    EXPECT_EQ(ui.element_at({200, 200}), &meter->object());
+}
+
+TEST_F(Ui, AFillWindowElementCoversTheWholeWindowWhileItsChildrenKeepTheirPlace) {
+    game_object* screen = add_box(*canvas, "Screen", {0, 0, 1080, 1920});
+    screen->get_component<bl::ui_rect>()->fill_window = true;
+    screen->add_component<bl::ui_image>();
+    game_object* button = add_element(*screen, "Button", {100, 100, 300, 200});
+    EXPECT_EQ(bl::ui_rect::rect_of(*screen), bl::ui_canvas::reference_rect()) << "until the host says otherwise";
+
+    // A 390 x 844 phone: the reference screen's width fits, with bands above and below.
+    ui.set_window_size({390, 844});
+    const float band = (844.0f / 390 * 1080 - 1920) / 2;
+    const pixel_rect window = ui.window_rect();
+    EXPECT_NEAR(window.y0, -band, 1e-2);
+    EXPECT_NEAR(window.y1, 1920 + band, 1e-2);
+    EXPECT_EQ(bl::ui_rect::rect_of(*screen), window);
+    EXPECT_EQ(bl::ui_rect::rect_of(*button), (pixel_rect{100, 100, 300, 200}));
+    EXPECT_EQ(ui.element_at({540, -band + 5}), screen) << "the band is the screen's too";
+    EXPECT_EQ(ui.element_at({150, 150}), button);
+
+    // Scaled like a popup growing open, it still covers everything.
+    screen->set_local_scale({0.5f, 0.5f, 1});
+    EXPECT_EQ(bl::ui_rect::rect_of(*screen), window);
+    // A wide window: bars on the sides.
+    ui.set_window_size({1600, 900});
+    EXPECT_LT(ui.window_rect().x0, -100);
+    EXPECT_EQ(ui.window_rect().y0, 0);
 }
 
 TEST_F(Ui, CrossFadeRunsOnGameTimeFromTheCurrentDrawnAlpha) {

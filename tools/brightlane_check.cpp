@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/game_types.h"
-#include "platform/hosts/game_session.h"
+#include "app/game_types.h"
+#include "platform/run/game_session.h"
 #include "platform/scene_data/scene_loader.h"
 
 namespace {

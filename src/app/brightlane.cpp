@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "app/game_types.h"
 #include "platform/hosts/desktop/desktop_host.h"
 #include "platform/hosts/desktop/desktop_options.h"
-#include "platform/hosts/headless/command_line.h"
 #include "platform/hosts/headless/headless_host.h"
+#include "platform/run/command_line.h"
 
 int main(int argc, char** argv) {
     std::string error;
@@ -23,7 +24,7 @@ int main(int argc, char** argv) {
         std::fputs(bl::desktop_help_text().c_str(), stdout);
         return 0;
     }
-    if (!options->headless) return bl::run_desktop(*options, *desktop);
+    if (!options->headless) return bl::run_desktop(brightlane_game(), *options, *desktop);
     if (shared.size() != args.size()) return bl::report_usage_error("--window, --screenshot and --at need the window: drop --headless");
-    return bl::run_headless(*options);
+    return bl::run_headless(brightlane_game(), *options);
 }

@@ -10,6 +10,8 @@ namespace {
 
 // Seconds between two steps of the repeating haptic routine.
 constexpr double Haptic_Continuous_Interval = 0.12;
+// How far the pitch of a door's or a dollar's sound may stray from 1, either way.
+constexpr float Course_Pitch_Spread = 0.06f;
 
 std::size_t Index_Of(Audio_Control::e_Audio_Layers layer) { return static_cast<std::size_t>(layer); }
 
@@ -96,6 +98,11 @@ void Audio_Control::Play_Fail() { Play("Fail", false, e_Audio_Layers::SFX); }
 void Audio_Control::Play_Menu_Click() { Play("Menu_Click", false, e_Audio_Layers::SFX); }
 void Audio_Control::Play_Buy_Item() { Play("Buy_Item", false, e_Audio_Layers::SFX); }
 void Audio_Control::Play_New_Item() { Play("New_Item", false, e_Audio_Layers::SFX); }
+void Audio_Control::Play_Door_Change() { Play("Door_Change", Course_Pitch_Spread, e_Audio_Layers::SFX); }
+void Audio_Control::Play_Dollar() { Play("Dollar", Course_Pitch_Spread, e_Audio_Layers::SFX); }
+void Audio_Control::Play_Radar() { Play("Radar", false, e_Audio_Layers::SFX); }
+void Audio_Control::Play_Siren() { Play("Siren", false, e_Audio_Layers::SFX); }
+void Audio_Control::Play_Catch() { Play("Catch", false, e_Audio_Layers::SFX); }
 
 // ---------------------------------------------------------------- haptics
 
@@ -112,6 +119,7 @@ void Audio_Control::Request_Haptic(bl::haptic_pattern pattern) {
 void Audio_Control::Play_Haptic_Success() { Request_Haptic(bl::haptic_pattern::success); }
 void Audio_Control::Play_Haptic_Failure() { Request_Haptic(bl::haptic_pattern::failure); }
 void Audio_Control::Play_Haptic_Step() { Request_Haptic(bl::haptic_pattern::medium_impact); }
+void Audio_Control::Play_Haptic_Light() { Request_Haptic(bl::haptic_pattern::light_impact); }
 
 // Heavy and medium impacts are not felt in this game: the buttons and the repeating routine
 // that call them stay silent.

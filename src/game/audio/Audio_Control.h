@@ -40,10 +40,19 @@ public:
     void Play_Menu_Click();
     void Play_Buy_Item();
     void Play_New_Item();
+    // The course's effects. The frequent ones vary their pitch a little, so a row of dollars
+    // does not sound like one sample repeated.
+    void Play_Door_Change();
+    void Play_Dollar();
+    void Play_Radar();
+    void Play_Siren();
+    void Play_Catch();
 
     void Play_Haptic_Success();
     void Play_Haptic_Failure();
     void Play_Haptic_Step();
+    // A light tap, felt at doors and dollars.
+    void Play_Haptic_Light();
     void Play_Haptic_Heavy();
     void Play_Haptic_Medium();
     void Play_Haptic_Continuous();

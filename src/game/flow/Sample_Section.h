@@ -22,7 +22,7 @@ protected:
 
 private:
     // The section's button, bound in the scene data (hence the registration's access).
-    friend void register_shop_types(bl::type_registry& reg);
+    friend void register_flow_types(bl::type_registry& reg);
     void Button_Clicked();
     void Complete_Section();
     // Waits one second, then reports completion.

@@ -5,8 +5,10 @@
 #include "flow/Home_Section.h"
 #include "flow/Level_Complete_Section.h"
 #include "flow/Level_Failed_Section.h"
+#include "flow/Level_Section.h"
 #include "flow/Loader_Section.h"
 #include "flow/Revive_Game_Section.h"
+#include "flow/Sample_Section.h"
 #include "flow/Section_Control.h"
 
 void register_flow_types(bl::type_registry& reg) {
@@ -29,4 +31,7 @@ void register_flow_types(bl::type_registry& reg) {
         .field("Level_Failed_Section", &Section_Control::Level_Failed_Section)
         .field("Achievement_Unlock_Section", &Section_Control::Achievement_Unlock_Section)
         .operation<&Section_Control::Start_Entry_Section>("Start_Entry_Section");
+    reg.add<Level_Section>("Level_Section");
+    reg.add<Sample_Section, Level_Section>("Sample_Section")
+        .operation<&Sample_Section::Button_Clicked>("Button_Clicked");
 }

@@ -26,18 +26,18 @@ struct Event_Payload {
     Event_Payload(std::int32_t i, std::string s) : i1(i), s1(std::move(s)) {}
 };
 
-using Event_1p = std::vector<bl::callback1<Event_Payload>>;
-using Event_0p = std::vector<bl::callback>;
+using Event_1p = bl::listener_list<bl::callback1<Event_Payload>>;
+using Event_0p = bl::listener_list<bl::callback>;
 
 class Event_Target : public bl::component {
 public:
     template <class E> void On_Event(E eventName, bl::callback1<Event_Payload> listener) {
         Init();
-        (*eventDictionary)[key_of(eventName)].push_back(listener);
+        event_of(*eventDictionary, key_of(eventName)).add(listener);
     }
     template <class E> void On_Event(E eventName, bl::callback listener) {
         Init();
-        (*eventDictionary_np)[key_of(eventName)].push_back(listener);
+        event_of(*eventDictionary_np, key_of(eventName)).add(listener);
     }
     template <class E> void Off_Event(E eventName, bl::callback1<Event_Payload> listener) {
         Init();
@@ -50,16 +50,12 @@ public:
     template <class E> void Emit_Event(E eventName, const Event_Payload& param1) {
         Init();
         auto it = eventDictionary->find(key_of(eventName));
-        if (it == eventDictionary->end()) return;
-        const Event_1p listeners = it->second;
-        for (const auto& l : listeners) l(param1);
+        if (it != eventDictionary->end()) it->second.call(param1);
     }
     template <class E> void Emit_Event(E eventName) {
         Init();
         auto it = eventDictionary_np->find(key_of(eventName));
-        if (it == eventDictionary_np->end()) return;
-        const Event_0p listeners = it->second;
-        for (const auto& l : listeners) l();
+        if (it != eventDictionary_np->end()) it->second.call();
     }
 
     // Creates either map that does not exist yet.
@@ -75,15 +71,16 @@ private:
         static_assert(std::is_enum_v<E>, "event keys are enumeration values");
         return {std::type_index(typeid(E)), static_cast<std::int64_t>(e)};
     }
-    template <class L> static void remove_from(std::map<Key, std::vector<L>>& map, const Key& key, const L& listener) {
+    // Every event, of both kinds, keeps these rules.
+    static constexpr bl::listener_rules Event_Rules{bl::on_duplicate::keep, bl::on_remove::first_equal,
+                                                    bl::on_pass::snapshot};
+
+    template <class List> static List& event_of(std::map<Key, List>& map, const Key& key) {
+        return map.try_emplace(key, Event_Rules).first->second;
+    }
+    template <class List, class L> static void remove_from(std::map<Key, List>& map, const Key& key, const L& listener) {
         auto it = map.find(key);
-        if (it == map.end()) return;
-        auto& list = it->second;
-        for (auto l = list.begin(); l != list.end(); ++l)
-            if (*l == listener) {
-                list.erase(l);
-                return;
-            }
+        if (it != map.end()) it->second.remove(listener);
     }
 
     std::unique_ptr<std::map<Key, Event_1p>> eventDictionary;

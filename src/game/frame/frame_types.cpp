@@ -1,8 +1,6 @@
 #include "frame/frame_types.h"
 
 #include "audio/Audio_Control.h"
-#include "effects/Object_Rotator.h"
-#include "effects/Object_Shaker.h"
 #include "flow/Section_Control.h"
 #include "frame/Event_Target.h"
 #include "frame/Game_Elements.h"
@@ -38,12 +36,4 @@ void register_frame_types(bl::type_registry& reg) {
         .field("Window_Open_Anim_Start_Scale", &Settings::Window_Open_Anim_Start_Scale);
     reg.add<Game_Elements>("Game_Elements").field("Confetti_Control", &Game_Elements::Confetti_Control);
     reg.add<Event_Target>("Event_Target");
-
-    reg.add<Object_Shaker>("Object_Shaker")
-        .field("Animate_Speed", &Object_Shaker::Animate_Speed)
-        .field("Animate_Amount", &Object_Shaker::Animate_Amount);
-    reg.add<Object_Position_Shaker, Object_Shaker>("Object_Position_Shaker");
-    reg.add<Object_Rotate_Shaker, Object_Shaker>("Object_Rotate_Shaker");
-    reg.add<Object_Scale_Shaker, Object_Shaker>("Object_Scale_Shaker");
-    reg.add<Object_Rotator>("Object_Rotator").field("Rotation", &Object_Rotator::Rotation);
 }

@@ -1,6 +1,7 @@
 #include "gameplay/Camera_Control.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "gameplay/PlayerContainer.h"
 #include "level/Game_Control.h"
@@ -8,24 +9,18 @@
 
 void Camera_Control::on_enable() {
     if (::Game_Control* game = GDG::Game_Control) {
-        game->Add_Level_Play_Listener(bl::callback::bind<&Camera_Control::Init>(this));
-        game->Add_Update_Listener(bl::callback::bind<&Camera_Control::Tick>(this));
-    }
-}
-
-void Camera_Control::on_disable() {
-    if (::Game_Control* game = GDG::Game_Control) {
-        game->Remove_Level_Play_Listener(bl::callback::bind<&Camera_Control::Init>(this));
-        game->Remove_Update_Listener(bl::callback::bind<&Camera_Control::Tick>(this));
+        game->Add_Level_Play_Listener(bl::callback::bind<&Camera_Control::Init>(this), until_disabled());
+        game->Add_Update_Listener(bl::callback::bind<&Camera_Control::Tick>(this), until_disabled());
     }
 }
 
 void Camera_Control::Init() {
-    object().set_world_position({0, 0, 0});
     _player = owner_world().find_first<::PlayerContainer>();
+    IsFollowing = true;
+    if (std::exchange(_keepFraming, false)) return;
+    object().set_world_position({0, 0, 0});
     // The rig is at the origin now, so the offset is the player's own position.
     if (_player) _offset = _player->object().world_position() - object().world_position();
-    IsFollowing = true;
 }
 
 void Camera_Control::FollowThePlayer() {

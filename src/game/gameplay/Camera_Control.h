@@ -1,6 +1,7 @@
 #pragma once
 // The camera rig of the main scene: the game's cameras sit under it and move with it. At
-// each level play it goes back to the world origin and measures its offset to the player;
+// each level play it goes back to the world origin and measures its offset to the player
+// (a revive's play keeps both, so the revived player is framed as before);
 // while the level plays it eases its z towards hers every frame, leaving x and y alone, so
 // the view travels along the course but not sideways. It can also glide a final camera
 // from the main camera's pose to its own.
@@ -34,14 +35,17 @@ public:
 
     // Camera switches the flow calls; the single game view needs no change for them.
     void Set_Home_Camera() {}
-    void Set_Game_Camera() {}
     void Animate_Camera(bl::camera* /*target*/, float /*duration*/) {}
+    // The revive's camera step: the level goes on with the view it had, so the next level
+    // play keeps the rig where it is and the offset measured at the level's start, and
+    // frames the revived player as it framed her before.
+    void Set_Game_Camera() { _keepFraming = true; }
 
 protected:
     void on_enable() override;
-    void on_disable() override;
 
 private:
     ::PlayerContainer* _player = nullptr;
     bl::vec3 _offset{};
+    bool _keepFraming = false;
 };

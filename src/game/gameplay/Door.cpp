@@ -5,11 +5,8 @@
 #include "platform/services/debug_log.h"
 
 void Door::on_enable() {
-    if (GDG::Game_Control) GDG::Game_Control->Add_Level_Play_Listener(bl::callback::bind<&Door::Init>(this));
-}
-
-void Door::on_disable() {
-    if (GDG::Game_Control) GDG::Game_Control->Remove_Level_Play_Listener(bl::callback::bind<&Door::Init>(this));
+    if (GDG::Game_Control)
+        GDG::Game_Control->Add_Level_Play_Listener(bl::callback::bind<&Door::Init>(this), until_disabled());
 }
 
 void Door::Init() { _animator = object().get_component<bl::animator>(); }

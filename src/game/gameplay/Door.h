@@ -28,7 +28,6 @@ public:
 
 protected:
     void on_enable() override;
-    void on_disable() override;
 
 private:
     // A hair door's cabin also shows the hair on a stand: Dress's grandparent, its second

@@ -2,28 +2,19 @@
 
 #include <algorithm>
 
+#include "audio/Audio_Control.h"
 #include "input/Input_Control.h"
 #include "level/Game_Control.h"
 
 void PlayerContainer::on_enable() {
     if (::Game_Control* game = GDG::Game_Control) {
-        game->Add_Level_Play_Listener(bl::callback::bind<&PlayerContainer::Init>(this));
-        game->Add_Update_Listener(bl::callback::bind<&PlayerContainer::Tick>(this));
+        game->Add_Level_Play_Listener(bl::callback::bind<&PlayerContainer::Init>(this), until_disabled());
+        game->Add_Update_Listener(bl::callback::bind<&PlayerContainer::Tick>(this), until_disabled());
+        game->Add_Level_Stop_Listener(bl::callback::bind<&PlayerContainer::OnLevelStop>(this), until_disabled());
     }
     if (::Input_Control* input = GDG::Input_Control) {
-        input->Add_Drag_Listener(Pointer_Callback::bind<&PlayerContainer::DragPlayer>(this));
-        input->Add_Pointer_Down_Listener(Pointer_Callback::bind<&PlayerContainer::PointerDown>(this));
-    }
-}
-
-void PlayerContainer::on_disable() {
-    if (::Game_Control* game = GDG::Game_Control) {
-        game->Remove_Level_Play_Listener(bl::callback::bind<&PlayerContainer::Init>(this));
-        game->Remove_Update_Listener(bl::callback::bind<&PlayerContainer::Tick>(this));
-    }
-    if (::Input_Control* input = GDG::Input_Control) {
-        input->Remove_Drag_Listener(Pointer_Callback::bind<&PlayerContainer::DragPlayer>(this));
-        input->Remove_Pointer_Down_Listener(Pointer_Callback::bind<&PlayerContainer::PointerDown>(this));
+        input->Add_Drag_Listener(Pointer_Callback::bind<&PlayerContainer::DragPlayer>(this), until_disabled());
+        input->Add_Pointer_Down_Listener(Pointer_Callback::bind<&PlayerContainer::PointerDown>(this), until_disabled());
     }
 }
 
@@ -43,9 +34,15 @@ void PlayerContainer::DragPlayer(bl::vec2 delta) {
     object().set_world_position(p);
 }
 
+void PlayerContainer::OnLevelStop() {
+    if (_tapToStartText) _tapToStartText->set_active(false);
+}
+
 void PlayerContainer::PointerDown(bl::vec2) {
     if (_once) return;
     _isTapToStartPressed = true;
     if (_tapToStartText) _tapToStartText->set_active(false);
+    // The "TAP TO START" prompt answers like a button.
+    if (GDG::Audio_Control) GDG::Audio_Control->Play_Menu_Click();
     _once = true;
 }

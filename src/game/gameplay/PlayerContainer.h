@@ -2,6 +2,9 @@
 // Moves the player: she stands still until the first pointer-down of the level, then walks
 // along the course (local +z) at forwardSpeed, while horizontal drags steer her sideways
 // between two world x bounds. Once IsFinished is set (finish line or catch) she stays put.
+// The tap-to-start prompt goes at the first touch, and with the level's end when she was
+// never set going (a revived player caught again at once), so it never sits under the
+// outcome screens.
 #include "platform/runtime/runtime.h"
 
 class PlayerContainer : public bl::component {
@@ -21,13 +24,15 @@ public:
     void PointerDown(bl::vec2 pos);
     void DragPlayer(bl::vec2 delta);
     void Tick();
+    // Extension point: the container's level-play listener, subscribed with Tick; no effect in
+    // this game.
     void Init() {}
+    void OnLevelStop();
 
     bool IsTapToStartPressed() const { return _isTapToStartPressed; }
 
 protected:
     void on_enable() override;
-    void on_disable() override;
 
 private:
     bool _isTapToStartPressed = false;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "audio/Audio_Control.h"
 #include "frame/Extensions.h"
 #include "frame/Main_Game_Control.h"
 #include "gameplay/Call_After.h"
@@ -42,17 +43,11 @@ void Mark_Finished(::Player_Control* player) {
 
 void PlayerInteractions::on_enable() {
     if (GDG::Game_Control)
-        GDG::Game_Control->Add_Level_Play_Listener(bl::callback::bind<&PlayerInteractions::Init>(this));
+        GDG::Game_Control->Add_Level_Play_Listener(bl::callback::bind<&PlayerInteractions::Init>(this),
+                                                   until_disabled());
     if (GDG::Input_Control)
-        GDG::Input_Control->Add_Pointer_Down_Listener(Pointer_Callback::bind<&PlayerInteractions::PointerDown>(this));
-}
-
-void PlayerInteractions::on_disable() {
-    if (GDG::Game_Control)
-        GDG::Game_Control->Remove_Level_Play_Listener(bl::callback::bind<&PlayerInteractions::Init>(this));
-    if (GDG::Input_Control)
-        GDG::Input_Control->Remove_Pointer_Down_Listener(
-            Pointer_Callback::bind<&PlayerInteractions::PointerDown>(this));
+        GDG::Input_Control->Add_Pointer_Down_Listener(Pointer_Callback::bind<&PlayerInteractions::PointerDown>(this),
+                                                      until_disabled());
 }
 
 void PlayerInteractions::Init() {
@@ -149,6 +144,10 @@ void PlayerInteractions::OnHitDoor(bl::collider& other) {
         return;
     }
     door->PlayCabinAnimation();
+    if (GDG::Audio_Control) {
+        GDG::Audio_Control->Play_Door_Change();
+        GDG::Audio_Control->Play_Haptic_Light();
+    }
     Play("Jump");
     Call_After(*this, bl::callback::bind<&PlayerInteractions::SetAfterJumpAnim>(this), After_Jump_Delay);
     SelectDress(*door);
@@ -166,7 +165,12 @@ void PlayerInteractions::OnHitRadar(bl::collider& other) {
     _wantedRatio = Full_Meter;
     if (_wantedRatioSlider) _wantedRatioSlider->fill_amount = 1;
     Siren(true);
-    if (_feedbacks) _feedbacks->play();
+    if (GDG::Audio_Control) GDG::Audio_Control->Play_Radar();
+    // Its buzz is a gameplay haptic, so it follows the vibration switch.
+    if (_feedbacks) {
+        _feedbacks->haptics_on = GDG::Audio_Control && GDG::Audio_Control->Haptics_On;
+        _feedbacks->play();
+    }
     if (GDG::Camera_Control)
         bl::shake_position(GDG::Camera_Control->object(), 0.2f, {1, 1, 1}, 10, /*fade_out=*/true);
 }
@@ -191,6 +195,10 @@ void PlayerInteractions::OnHitDollar(bl::collider& other) {
     dollar.set_active(false);
     if (const ::Dollar* amount = dollar.get_component<::Dollar>()) _dollarAmount += amount->Amount;
     if (_dollarText) _dollarText->text = std::to_string(_dollarAmount);
+    if (GDG::Audio_Control) {
+        GDG::Audio_Control->Play_Dollar();
+        GDG::Audio_Control->Play_Haptic_Light();
+    }
 }
 
 void PlayerInteractions::OnHitFinish(bl::collider& other) {
@@ -248,4 +256,10 @@ void PlayerInteractions::Siren(bool warning) {
     siren->set_bool("_isWarning", warning);
 }
 
-void PlayerInteractions::SetAfterJumpAnim() { Play(_state == State::Run ? "Running" : "Walking"); }
+void PlayerInteractions::SetAfterJumpAnim() {
+    // A catch or a lost finish during the jump has played her end pose ("Knee", "Defeat"),
+    // which stays: she no longer walks or runs once finished.
+    const ::Player_Control* player = GDG::Player_Control;
+    if (player && player->Container && player->Container->IsFinished) return;
+    Play(_state == State::Run ? "Running" : "Walking");
+}

@@ -68,7 +68,6 @@ public:
 
 protected:
     void on_enable() override;
-    void on_disable() override;
 
 private:
     void Wear_Shop_Outfit();

@@ -13,35 +13,22 @@ using Pointer_Callback = bl::callback1<bl::vec2>;
 
 } // namespace
 
+// Subscribed from creation to destruction, not only while enabled.
 void Player_Control::awake() {
+    bl::subscriptions& held = until_destroyed();
     if (::Input_Control* input = GDG::Input_Control) {
-        input->Add_Pointer_Down_Listener(Pointer_Callback::bind<&Player_Control::On_Pointer_Down>(this));
-        input->Add_Pointer_Up_Listener(Pointer_Callback::bind<&Player_Control::On_Pointer_Up>(this));
-        input->Add_Drag_Listener(Pointer_Callback::bind<&Player_Control::On_Drag>(this));
+        input->Add_Pointer_Down_Listener(Pointer_Callback::bind<&Player_Control::On_Pointer_Down>(this), held);
+        input->Add_Pointer_Up_Listener(Pointer_Callback::bind<&Player_Control::On_Pointer_Up>(this), held);
+        input->Add_Drag_Listener(Pointer_Callback::bind<&Player_Control::On_Drag>(this), held);
         if (input->Joystick_Control)
-            input->Joystick_Control->Add_Joystick_Listener(Pointer_Callback::bind<&Player_Control::On_Joystick>(this));
+            input->Joystick_Control->Add_Joystick_Listener(Pointer_Callback::bind<&Player_Control::On_Joystick>(this),
+                                                           held);
     }
     if (::Game_Control* game = GDG::Game_Control) {
-        game->Add_Level_Play_Listener(bl::callback::bind<&Player_Control::Start_Player>(this));
-        game->Add_Level_Stop_Listener(bl::callback::bind<&Player_Control::Stop_Player>(this));
-        game->Add_Update_Listener(bl::callback::bind<&Player_Control::Update_Player_Control>(this));
-        game->Add_Fixed_Update_Listener(bl::callback::bind<&Player_Control::Fixed_Update_Player_Control>(this));
-    }
-}
-
-void Player_Control::on_destroy() {
-    if (::Input_Control* input = GDG::Input_Control) {
-        input->Remove_Pointer_Down_Listener(Pointer_Callback::bind<&Player_Control::On_Pointer_Down>(this));
-        input->Remove_Pointer_Up_Listener(Pointer_Callback::bind<&Player_Control::On_Pointer_Up>(this));
-        input->Remove_Drag_Listener(Pointer_Callback::bind<&Player_Control::On_Drag>(this));
-        if (input->Joystick_Control)
-            input->Joystick_Control->Remove_Joystick_Listener(Pointer_Callback::bind<&Player_Control::On_Joystick>(this));
-    }
-    if (::Game_Control* game = GDG::Game_Control) {
-        game->Remove_Level_Play_Listener(bl::callback::bind<&Player_Control::Start_Player>(this));
-        game->Remove_Level_Stop_Listener(bl::callback::bind<&Player_Control::Stop_Player>(this));
-        game->Remove_Update_Listener(bl::callback::bind<&Player_Control::Update_Player_Control>(this));
-        game->Remove_Fixed_Update_Listener(bl::callback::bind<&Player_Control::Fixed_Update_Player_Control>(this));
+        game->Add_Level_Play_Listener(bl::callback::bind<&Player_Control::Start_Player>(this), held);
+        game->Add_Level_Stop_Listener(bl::callback::bind<&Player_Control::Stop_Player>(this), held);
+        game->Add_Update_Listener(bl::callback::bind<&Player_Control::Update_Player_Control>(this), held);
+        game->Add_Fixed_Update_Listener(bl::callback::bind<&Player_Control::Fixed_Update_Player_Control>(this), held);
     }
 }
 

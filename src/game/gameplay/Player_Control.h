@@ -19,7 +19,9 @@ public:
     void Level_Completed();
     void Level_Failed();
 
-    // Extension points of the player's lifecycle; empty in this game.
+    // Extension points: the player's hooks on the pointer streams, the joystick and the level
+    // lifecycle, subscribed from creation to destruction as the game's design lays out, and
+    // empty in this game. A player with behaviour of its own fills them in.
     void Start_Player() {}
     void Stop_Player() {}
     void On_Pointer_Down(bl::vec2) {}
@@ -32,5 +34,4 @@ public:
 protected:
     // Registers at creation and unregisters at destruction, not on (de)activation.
     void awake() override;
-    void on_destroy() override;
 };

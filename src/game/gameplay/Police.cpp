@@ -2,12 +2,14 @@
 
 #include <vector>
 
+#include "audio/Audio_Control.h"
 #include "gameplay/PlayerContainer.h"
 #include "gameplay/PlayerInteractions.h"
 #include "gameplay/Player_Control.h"
 #include "gameplay/Tags.h"
 #include "level/Game_Control.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/world_shape.h"
 #include "platform/services/debug_log.h"
 
 namespace {
@@ -26,22 +28,50 @@ std::vector<Police*> All_Active_Police(const bl::world& w) {
 
 void Police::on_enable() {
     if (::Game_Control* game = GDG::Game_Control) {
-        game->Add_Level_Play_Listener(bl::callback::bind<&Police::Init>(this));
-        game->Add_Fixed_Update_Listener(bl::callback::bind<&Police::FixedTick>(this));
-    }
-}
-
-void Police::on_disable() {
-    if (::Game_Control* game = GDG::Game_Control) {
-        game->Remove_Level_Play_Listener(bl::callback::bind<&Police::Init>(this));
-        game->Remove_Fixed_Update_Listener(bl::callback::bind<&Police::FixedTick>(this));
+        game->Add_Level_Play_Listener(bl::callback::bind<&Police::Init>(this), until_disabled());
+        game->Add_Fixed_Update_Listener(bl::callback::bind<&Police::FixedTick>(this), until_disabled());
     }
 }
 
 void Police::Init() {
     _animator = object().get_component<bl::animator>();
     _rigidbody = object().get_component<bl::rigid_body>();
-    _player = owner_world().find_first<::PlayerInteractions>();
+    ::PlayerInteractions* player = owner_world().find_first<::PlayerInteractions>();
+    // A level play that finds another player than the one this officer knew is a revive:
+    // the new player stands where the old one was caught or lost.
+    if (_player && player && player != _player) Stand_Down(*player);
+    _player = player;
+}
+
+// ---------------------------------------------------------------- after a revive
+
+void Police::Stand_Down(const ::PlayerInteractions& revived) {
+    // Every officer stops and stands; one that has not given up forgets its chase and the
+    // contacts it counted and waits as at the start (giving up stays final). The revived
+    // player is fresh: nobody chases her, so nobody is counted in her chaser count.
+    Stop();
+    Play("Police_Idle");
+    if (!_isBeforeFollowed) {
+        _isFollowing = false;
+        _isFollowOnce = true;
+        _catchCount = 0;
+    }
+    // She appears where she was caught, inside the officer who caught her: that overlap
+    // is reported at the next physics step and would chase or catch her on the spot.
+    _contactsToSkip = Contacts_With(revived);
+}
+
+int Police::Contacts_With(const ::PlayerInteractions& revived) const {
+    // The pairs the physics reports: an active collider of this officer against one of the
+    // player's, at least one of the two a trigger, overlapping now.
+    std::vector<bl::collider*> own, hers;
+    object().get_components_in_children(own);
+    revived.object().get_components_in_children(hers);
+    int contacts = 0;
+    for (const bl::collider* a : own)
+        for (const bl::collider* b : hers)
+            if ((a->is_trigger || b->is_trigger) && bl::overlaps(bl::place(*a), bl::place(*b))) ++contacts;
+    return contacts;
 }
 
 void Police::Play(const char* state) {
@@ -86,6 +116,10 @@ void Police::Chase() {
 
 void Police::OnHitPlayer(bl::collider& other) {
     if (other.object().tag != Tags::Player) return;
+    if (_contactsToSkip > 0) {
+        --_contactsToSkip;
+        return;
+    }
     bl::debug_log("Police hit player");
     const bool wanted = _player && _player->GetWantedRatio() > PlayerInteractions::Chase_Above;
     if (wanted) ++_catchCount;
@@ -96,6 +130,7 @@ void Police::OnHitPlayer(bl::collider& other) {
     _isFollowOnce = false;
     if (!wanted) return; // met while not wanted: this officer never chases
     Play("Police_Running");
+    if (GDG::Audio_Control) GDG::Audio_Control->Play_Siren();
     _isFollowing = true;
     _player->SetFollowingPoliceCount(_player->FollowingPoliceCount() + 1);
 }
@@ -103,6 +138,7 @@ void Police::OnHitPlayer(bl::collider& other) {
 void Police::Catch() {
     ::Player_Control* player = GDG::Player_Control;
     if (player && player->Container) player->Container->IsFinished = true;
+    if (GDG::Audio_Control) GDG::Audio_Control->Play_Catch();
     for (Police* officer : All_Active_Police(owner_world())) officer->Celebrate();
     if (player && player->Interactions)
         if (bl::animator* animator = player->Interactions->GetAnimator()) animator->play("Knee");

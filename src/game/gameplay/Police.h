@@ -3,7 +3,8 @@
 // starts a chase: every physics step the officer is pushed towards her, faster and faster,
 // and turned to face her, until the meter drops to 50 or below and it gives up for good. A
 // later contact while the meter is above 50 is a catch: every officer celebrates, she
-// kneels and the level is lost at once.
+// kneels and the level is lost at once. A revive sends the officers back to their posts:
+// the revived player plays on from where she was caught.
 #include <cstdint>
 
 #include "platform/anim/animator.h"
@@ -31,9 +32,10 @@ public:
 
 protected:
     void on_enable() override;
-    void on_disable() override;
 
 private:
+    void Stand_Down(const ::PlayerInteractions& revived);
+    int Contacts_With(const ::PlayerInteractions& revived) const;
     void GiveUp();
     void Chase();
     void Catch();
@@ -49,4 +51,7 @@ private:
     bool _isBeforeFollowed = false; // gave up; final
     bool _isFollowOnce = true;      // no contact with the player yet
     std::int32_t _catchCount = 0;
+    // Contacts the physics will report for a revived player who appeared inside this
+    // officer; they are not hers to answer for, so they are not counted.
+    int _contactsToSkip = 0;
 };

@@ -6,12 +6,7 @@
 
 void RenderedPlayer::on_enable() {
     if (GDG::Game_Control)
-        GDG::Game_Control->Add_Level_Play_Listener(bl::callback::bind<&RenderedPlayer::Init>(this));
-}
-
-void RenderedPlayer::on_disable() {
-    if (GDG::Game_Control)
-        GDG::Game_Control->Remove_Level_Play_Listener(bl::callback::bind<&RenderedPlayer::Init>(this));
+        GDG::Game_Control->Add_Level_Play_Listener(bl::callback::bind<&RenderedPlayer::Init>(this), until_disabled());
 }
 
 void RenderedPlayer::Init() {

@@ -19,7 +19,6 @@ public:
 
 protected:
     void on_enable() override;
-    void on_disable() override;
 
 private:
     bl::game_object*& Shown(DressType type);

@@ -12,21 +12,22 @@ void Input_Control::awake() {
 void Input_Control::On_Pointer_Down(bl::vec2 pos) {
     if (!Input_Enabled) return;
     Pointer_Position = pos;
-    Fan_Out(Pointer_Down_Listeners, pos);
+    Pointer_Down_Listeners.call(pos);
     Pointer_Down = true;
 }
 
 void Input_Control::On_Pointer_Up(bl::vec2 pos) {
-    // A release is forwarded even when its press was dropped while input was disabled.
+    // Dropped while input is disabled. While it is enabled, a release is forwarded even when its
+    // press was not (the press came while input was disabled).
     if (!Input_Enabled) return;
-    Fan_Out(Pointer_Up_Listeners, pos);
+    Pointer_Up_Listeners.call(pos);
     Pointer_Down = false;
 }
 
 void Input_Control::On_Drag(bl::vec2 delta) {
     if (!Input_Enabled) return;
     Pointer_Position += delta;
-    Fan_Out(Drag_Listeners, delta);
+    Drag_Listeners.call(delta);
 }
 
 void Input_Control::Disable_Input() {

@@ -17,12 +17,21 @@ public:
     // The joystick on the same object, found at set-up; not authored.
     ::Joystick_Control* Joystick_Control = nullptr;
 
-    void Add_Pointer_Down_Listener(Pointer_Callback callback) { Pointer_Down_Listeners.push_back(callback); }
-    void Add_Pointer_Up_Listener(Pointer_Callback callback) { Pointer_Up_Listeners.push_back(callback); }
-    void Add_Drag_Listener(Pointer_Callback callback) { Drag_Listeners.push_back(callback); }
-    void Remove_Pointer_Down_Listener(Pointer_Callback callback) { Remove_First(Pointer_Down_Listeners, callback); }
-    void Remove_Pointer_Up_Listener(Pointer_Callback callback) { Remove_First(Pointer_Up_Listeners, callback); }
-    void Remove_Drag_Listener(Pointer_Callback callback) { Remove_First(Drag_Listeners, callback); }
+    void Add_Pointer_Down_Listener(Pointer_Callback callback) { Pointer_Down_Listeners.add(callback); }
+    void Add_Pointer_Up_Listener(Pointer_Callback callback) { Pointer_Up_Listeners.add(callback); }
+    void Add_Drag_Listener(Pointer_Callback callback) { Drag_Listeners.add(callback); }
+    void Remove_Pointer_Down_Listener(Pointer_Callback callback) { Pointer_Down_Listeners.remove(callback); }
+    void Remove_Pointer_Up_Listener(Pointer_Callback callback) { Pointer_Up_Listeners.remove(callback); }
+    void Remove_Drag_Listener(Pointer_Callback callback) { Drag_Listeners.remove(callback); }
+    // The same, held by the subscriber's holder, which removes the callback again when the
+    // subscriber is disabled or destroyed.
+    void Add_Pointer_Down_Listener(Pointer_Callback callback, bl::subscriptions& held) {
+        held.add(Pointer_Down_Listeners, callback);
+    }
+    void Add_Pointer_Up_Listener(Pointer_Callback callback, bl::subscriptions& held) {
+        held.add(Pointer_Up_Listeners, callback);
+    }
+    void Add_Drag_Listener(Pointer_Callback callback, bl::subscriptions& held) { held.add(Drag_Listeners, callback); }
 
     void On_Pointer_Down(bl::vec2 pos);
     void On_Pointer_Up(bl::vec2 pos);
@@ -37,9 +46,9 @@ protected:
 
 private:
     bool Input_Enabled = true;
-    Pointer_Listeners Pointer_Down_Listeners;
-    Pointer_Listeners Pointer_Up_Listeners;
-    Pointer_Listeners Drag_Listeners;
+    Pointer_Listeners Pointer_Down_Listeners{Pointer_Listener_Rules};
+    Pointer_Listeners Pointer_Up_Listeners{Pointer_Listener_Rules};
+    Pointer_Listeners Drag_Listeners{Pointer_Listener_Rules};
     bl::vec2 Pointer_Position;
     bool Pointer_Down = false;
 };

@@ -61,5 +61,5 @@ void Joystick_Control::Move_Joystick_Center(bl::vec2 cur_vec, bl::vec2 nor_vec) 
 void Joystick_Control::Send_Joystick_Event() {
     if ((Current_Vector - Prev_Vector).sqr_length() < Send_Threshold_Sqr) return;
     Prev_Vector = Current_Vector;
-    Fan_Out(Joystick_Listeners, Current_Vector / Joystick_Scale);
+    Joystick_Listeners.call(Current_Vector / Joystick_Scale);
 }

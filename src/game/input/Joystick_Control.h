@@ -19,8 +19,12 @@ public:
     // Subscribes the joystick to GDG's Input_Control (called once, by its set-up).
     void Init();
 
-    void Add_Joystick_Listener(Pointer_Callback callback) { Joystick_Listeners.push_back(callback); }
-    void Remove_Joystick_Listener(Pointer_Callback callback) { Remove_First(Joystick_Listeners, callback); }
+    void Add_Joystick_Listener(Pointer_Callback callback) { Joystick_Listeners.add(callback); }
+    void Remove_Joystick_Listener(Pointer_Callback callback) { Joystick_Listeners.remove(callback); }
+    // The same, held by the subscriber's holder, as on Input_Control.
+    void Add_Joystick_Listener(Pointer_Callback callback, bl::subscriptions& held) {
+        held.add(Joystick_Listeners, callback);
+    }
 
     void On_Pointer_Down(bl::vec2 pos);
     void On_Pointer_Up(bl::vec2 pos);
@@ -46,5 +50,5 @@ private:
     float Dead_Zone = 20;
     float Joystick_Scale = 100;
     bl::vec2 Prev_Vector;
-    Pointer_Listeners Joystick_Listeners;
+    Pointer_Listeners Joystick_Listeners{Pointer_Listener_Rules};
 };

@@ -1,24 +1,13 @@
 #include "level/Game_Control.h"
 
-#include <algorithm>
-
 #include "input/Input_Control.h"
 #include "level/Level_Control.h"
+#include "level/wrapping_int.h"
 #include "platform/services/debug_log.h"
-#include "platform/services/key_value_store.h"
 #include "services/Analytics_Control.h"
-#include "shop/Shop_Control.h"
-#include "ui/Message_Popup.h"
-#include "ui/Not_Enough_Coins_Popup.h"
-#include "ui/UI_Control.h"
 
-namespace {
-
-void Update_All_Screens() {
-    if (GDG::UI_Control) GDG::UI_Control->Update_All();
-}
-
-} // namespace
+// Game_Control's level lifecycle: the levels, play, the ticks and the listener lists. Its
+// coins and save data are in Game_Control_Coins.cpp.
 
 // ---------------------------------------------------------------- creation and ticks
 
@@ -28,111 +17,19 @@ void Game_Control::awake() {
 }
 
 void Game_Control::update() {
-    if (Playing) Call(Update_Listeners);
+    if (Playing) Update_Listeners.call();
 }
 
 void Game_Control::fixed_update() {
-    if (Playing) Call(Fixed_Update_Listeners);
+    if (Playing) Fixed_Update_Listeners.call();
 }
 
 std::unique_ptr<bl::routine> Game_Control::Slow_Update() {
     // The first pass runs at creation; the interval is read again before every wait.
     return bl::make_routine([this]() -> bl::wait {
-        if (Playing) Call(Slow_Update_Listeners);
+        if (Playing) Slow_Update_Listeners.call();
         return bl::wait::for_seconds(Slow_Update_Interval);
     });
-}
-
-// ---------------------------------------------------------------- listener lists
-
-void Game_Control::Add(Listener_List& list, bl::callback c) {
-    if (std::find(list.begin(), list.end(), c) == list.end()) list.push_back(c);
-}
-
-void Game_Control::Remove(Listener_List& list, bl::callback c) {
-    auto it = std::find(list.begin(), list.end(), c);
-    if (it != list.end()) list.erase(it);
-}
-
-void Game_Control::Call(const Listener_List& list) {
-    // By index, re-reading the length before each call: a listener added during the pass is
-    // called in it, and one that removes itself shifts the next entry into its slot.
-    for (size_t i = 0; i < list.size(); ++i) list[i]();
-}
-
-// ---------------------------------------------------------------- save data
-
-bl::key_value_store& Game_Control::Store() const { return *owner_world().services.store; }
-
-void Game_Control::Load_Game_State() {
-    Load_Game_Data();
-    Update_All_Screens();
-}
-
-bool Game_Control::Is_Save_Data_Valid() {
-    if (Store().get_int("Save_Data_Version", 0) == Save_Data_Version) return true;
-    bl::debug_log("Game data invalid!");
-    return false;
-}
-
-void Game_Control::Load_Game_Data() {
-    if (!Is_Save_Data_Valid()) return;
-    bl::key_value_store& store = Store();
-    Coins = store.get_int("Coins", 0);
-    // A level counter authored in the scene data wins over the stored one, and then the
-    // stored shop state is left alone too.
-    if (Current_Level_Index == 0) {
-        Current_Level_Index = store.get_int("Current_Level_Index", 0);
-        std::string shop_data = store.get_string("Shop_Data", "");
-        if (GDG::Shop_Control) GDG::Shop_Control->Set_Save_Data(shop_data);
-    }
-    bl::debug_log("Game Data Loaded!");
-}
-
-void Game_Control::Save_Game_Data() {
-    std::string shop_data = GDG::Shop_Control ? GDG::Shop_Control->Get_Save_Data() : std::string();
-    {
-        // The four keys land together, so a crash never leaves half of one save.
-        bl::key_value_store& store = Store();
-        bl::store_group group(store);
-        store.set_int("Coins", Coins);
-        store.set_int("Current_Level_Index", Current_Level_Index);
-        store.set_string("Shop_Data", shop_data);
-        store.set_int("Save_Data_Version", Save_Data_Version);
-    }
-    bl::debug_log("Game Data Saved!");
-}
-
-void Game_Control::Earn_Coins(std::int32_t amount) {
-    Coins += amount;
-    Current_Level_Coins += amount;
-    Update_All_Screens();
-}
-
-bool Game_Control::Spend_Coins(std::int32_t amount) {
-    if (Coins >= amount) return Pay(amount);
-    if (GDG::UI_Control && GDG::UI_Control->Message_Popup_Control)
-        GDG::UI_Control->Message_Popup_Control->Show_Mesage("NOT ENOUGH COINS!");
-    return false;
-}
-
-bool Game_Control::Spend_Coins(std::int32_t amount, bl::callback callback_after_ad_watch) {
-    if (Coins >= amount) return Pay(amount);
-    if (GDG::UI_Control && GDG::UI_Control->Not_Enough_Coins_Popup_Control)
-        GDG::UI_Control->Not_Enough_Coins_Popup_Control->Show_Offer(amount, callback_after_ad_watch);
-    return false;
-}
-
-// A balance equal to the price is enough.
-bool Game_Control::Pay(std::int32_t amount) {
-    Coins -= amount;
-    Update_All_Screens();
-    return true;
-}
-
-void Game_Control::Lose_Current_Level_Coins() {
-    Coins -= Current_Level_Coins;
-    Update_All_Screens();
 }
 
 // ---------------------------------------------------------------- level lifecycle
@@ -175,7 +72,7 @@ void Game_Control::Load_Level() {
     Unset_Links();
     Current_Level_Coins = 0;
     if (Levels.empty()) {
-        bl::debug_log("Game_Control: Levels is empty, no level to load");
+        owner_world().fail_run("Game_Control: Levels is empty, no level to load");
         return;
     }
     Current_Scene_Name = Get_Current_Level_Scene_Name();
@@ -184,16 +81,14 @@ void Game_Control::Load_Level() {
 
 void Game_Control::On_Scene_Loaded(bl::scene* s) {
     if (s == nullptr || s->name() == object().owner_scene()->name()) return;
-    if (!Set_Links(*s)) {
-        bl::debug_log("Cannot link to level scene!");
-        return;
-    }
+    if (!Set_Links(*s)) return;
     Level_Control->Init_Level(bl::callback::bind<&Game_Control::Level_Completed>(this),
                               bl::callback::bind<&Game_Control::Level_Failed>(this));
     Level_Ready_Callback.invoke_if_set();
     if (GDG::Analytics_Control) GDG::Analytics_Control->Send_Level_Start();
 }
 
+// Each failure writes its one line.
 bool Game_Control::Set_Links(bl::scene& s) {
     Current_Level_Scene = &s;
     for (int i = 0; i < s.root_count(); ++i) {
@@ -201,11 +96,18 @@ bool Game_Control::Set_Links(bl::scene& s) {
         if (root->name != "Level_Control") continue;
         // A root of that name without the component cannot be linked either.
         ::Level_Control* level = root->get_component<::Level_Control>();
-        if (!level) return false;
+        if (!level) break;
+        if (!level->Player_Control) {
+            // Linked, it would start and never end: nothing could win or lose it.
+            bl::debug_log("Cannot link to level scene " + s.name() + ": " + root->path() +
+                          ": Level_Control.Player_Control is not set");
+            return false;
+        }
         Level_Control = GDG::Level_Control = level;
         Player_Control = GDG::Player_Control = level->Player_Control;
         return true;
     }
+    bl::debug_log("Cannot link to level scene!");
     return false;
 }
 
@@ -217,7 +119,7 @@ void Game_Control::Unset_Links() {
 void Game_Control::Play_Level() {
     Playing = true;
     if (GDG::Input_Control) GDG::Input_Control->Enable_Input();
-    Call(Level_Play_Listeners);
+    Level_Play_Listeners.call();
 }
 
 void Game_Control::Revive_Player() {
@@ -236,15 +138,15 @@ void Game_Control::Level_Failed() {
     if (GDG::Analytics_Control) GDG::Analytics_Control->Send_Level_Fail();
 }
 
-void Game_Control::Level_Ended(const Listener_List& result_listeners, bl::callback result_callback) {
+void Game_Control::Level_Ended(Listener_List& result_listeners, bl::callback result_callback) {
     Playing = false;
     if (GDG::Input_Control) GDG::Input_Control->Disable_Input();
-    Call(Level_Stop_Listeners);
-    Call(result_listeners);
+    Level_Stop_Listeners.call();
+    result_listeners.call();
     result_callback.invoke_if_set();
 }
 
 void Game_Control::Finish_Current_Level() {
-    Current_Level_Index += 1;
+    Current_Level_Index = Wrapping_Add(Current_Level_Index, 1);
     Save_Game_Data();
 }

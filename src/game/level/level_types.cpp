@@ -9,6 +9,7 @@ void register_level_types(bl::type_registry& reg) {
         .field("Levels", &Game_Control::Levels)
         .field("Current_Level_Index", &Game_Control::Current_Level_Index)
         .field("Coins", &Game_Control::Coins)
+        .field("Coins_Per_Dollar", &Game_Control::Coins_Per_Dollar)
         .operation<&Game_Control::Play_Level>("Play_Level")
         .operation<&Game_Control::Revive_Player>("Revive_Player")
         .operation<&Game_Control::Finish_Current_Level>("Finish_Current_Level")

@@ -16,9 +16,11 @@ void Analytics_Control::awake() {
 std::int32_t Analytics_Control::Level_Index() const { return GDG::Game_Control->Current_Level_Index; }
 
 std::string Analytics_Control::Level_Name() const {
-    std::string digits = std::to_string(Level_Index());
+    // "D3": the magnitude padded to three digits, a minus sign before it (-5 gives -005).
+    const std::int32_t index = Level_Index();
+    std::string digits = std::to_string(index < 0 ? -static_cast<std::int64_t>(index) : index);
     if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
-    return "Level" + digits;
+    return std::string("Level") + (index < 0 ? "-" : "") + digits;
 }
 
 std::string Analytics_Control::Level_Scene_Name() const { return GDG::Game_Control->Current_Scene_Name; }

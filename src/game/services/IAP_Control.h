@@ -3,7 +3,6 @@
 // only relays: listeners are called when Call_IAP_Listeners is, and nothing is ever bought.
 // A purchases service would set the last product and call the listeners.
 #include <string>
-#include <vector>
 
 #include "platform/runtime/runtime.h"
 
@@ -21,6 +20,7 @@ public:
     void Restore_Purchases() {}
 
 private:
-    std::vector<bl::callback> IAP_Listeners;
+    bl::listener_list<bl::callback> IAP_Listeners{
+        {bl::on_duplicate::keep, bl::on_remove::last_equal, bl::on_pass::snapshot}};
     std::string Last_Purchased_Product_ID;
 };

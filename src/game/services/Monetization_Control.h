@@ -44,6 +44,8 @@ public:
     // Without an ad service or a store, banners, the ads state and purchase updates change nothing.
     void Show_Banner() {}
     void Hide_Banner() {}
+    // Extension point: the purchase hub's listener from creation on, where a store's purchase
+    // updates would land; no effect in this game.
     void On_IAP_Updated() {}
     void Update_Ads_State() {}
 

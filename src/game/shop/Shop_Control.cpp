@@ -11,23 +11,14 @@ void Shop_Control::awake() {
 
 // ---------------------------------------------------------------- change listeners
 
-void Shop_Control::Add_Item_Change_Listener(Item_Change_Callback callback) {
-    if (std::find(Item_Change_Listeners.begin(), Item_Change_Listeners.end(), callback) == Item_Change_Listeners.end())
-        Item_Change_Listeners.push_back(callback);
-}
+void Shop_Control::Add_Item_Change_Listener(Item_Change_Callback callback) { Item_Change_Listeners.add(callback); }
 
 void Shop_Control::Remove_Item_Change_Listener(Item_Change_Callback callback) {
-    auto it = std::find(Item_Change_Listeners.begin(), Item_Change_Listeners.end(), callback);
-    if (it != Item_Change_Listeners.end()) Item_Change_Listeners.erase(it);
+    Item_Change_Listeners.remove(callback);
 }
 
 void Shop_Control::Item_Sate_Changed(const Shop_Item& item) {
-    const Shop_Item_Data change(item.Name(), item.State);
-    // By index, re-reading the length: a listener may add or remove listeners as it runs.
-    for (size_t i = 0; i < Item_Change_Listeners.size(); ++i) {
-        const Item_Change_Callback listener = Item_Change_Listeners[i]; // the call may grow the list
-        listener(change);
-    }
+    Item_Change_Listeners.call(Shop_Item_Data(item.Name(), item.State));
 }
 
 // ---------------------------------------------------------------- save record

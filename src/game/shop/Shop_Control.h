@@ -46,5 +46,7 @@ protected:
 private:
     void Set_Shop_Item_Data(const Shop_Item_Data& item_data);
 
-    std::vector<Item_Change_Callback> Item_Change_Listeners;
+    // A pass walks the live list: a listener may add or remove listeners as it runs.
+    bl::listener_list<Item_Change_Callback> Item_Change_Listeners{
+        {bl::on_duplicate::ignore, bl::on_remove::first_equal, bl::on_pass::live_list}};
 };

@@ -3,10 +3,17 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 
+#include "platform/scene_data/json_nesting.h"
+
 using json = nlohmann::ordered_json;
 using e_Item_State = Shop_Item::e_Item_State;
 
 namespace {
+
+// A record nests three deep ({"Shop_Items":[{...}]}); a shop of a few dozen items takes a
+// few kilobytes.
+constexpr size_t Max_Shop_Data_Nesting = 8;
+constexpr size_t Max_Shop_Data_Bytes = size_t{1} << 20;
 
 constexpr std::int64_t Highest_State = static_cast<std::int64_t>(e_Item_State::In_Use);
 
@@ -74,6 +81,16 @@ std::string Shop_Data_To_Text(const Shop_Data& data) {
 
 bool Shop_Data_From_Text(std::string_view text, Shop_Data& out, std::string& error) {
     out.Shop_Items.clear();
+    // The record is outside data: refused before parsing when it could not be one of ours.
+    if (text.size() > Max_Shop_Data_Bytes) {
+        error = "a text of " + std::to_string(text.size()) + " bytes, more than a shop record may have (" +
+                std::to_string(Max_Shop_Data_Bytes) + ")";
+        return false;
+    }
+    if (const auto at = bl::json_nesting_over(text, Max_Shop_Data_Nesting)) {
+        error = "nested deeper than a shop record (at byte " + std::to_string(*at) + ")";
+        return false;
+    }
     const json record = json::parse(text, nullptr, false);
     bool read = false;
     if (record.is_discarded()) {

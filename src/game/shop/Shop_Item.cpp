@@ -32,7 +32,7 @@ void Shop_Item::Item_Button_Clicked(bl::callback click_update_callback) {
 
 void Shop_Item::Show_Unlock_Level_Popup() {
     if (GDG::UI_Control && GDG::UI_Control->Message_Popup_Control)
-        GDG::UI_Control->Message_Popup_Control->Show_Mesage("Reach Level " + std::to_string(Unlock_Level) +
+        GDG::UI_Control->Message_Popup_Control->Show_Mesage("Reach Level " + std::to_string(Shown_Unlock_Level()) +
                                                            " to unlock!");
 }
 

@@ -38,6 +38,9 @@ public:
     // Shown in the shop and in the locked message. Items of the unlock table get the table's
     // level when Achievement_Control is created.
     std::int32_t Unlock_Level = 0;
+    // The level the player sees for Unlock_Level: the counter starts at 0, the levels on
+    // screen at 1, so the item that unlocks on winning the third level shows 3.
+    std::int64_t Shown_Unlock_Level() const { return std::int64_t{Unlock_Level} + 1; }
     // On unlock the item becomes obtainable by a rewarded video instead of by coins.
     bool Watch_Ads = true;
     // Coins; below 1 means free.

@@ -29,7 +29,7 @@ void Shop_Item_Button::Update_Button() {
     if (Item_Price) Item_Price->text = std::to_string(Shop_Item->Price);
     // Other states keep the template's text.
     if (Unlock_Level && Shop_Item->State == e_Item_State::Level_Locked && Shop_Item->Unlock_Level >= 1)
-        Unlock_Level->text = "Lvl " + std::to_string(Shop_Item->Unlock_Level);
+        Unlock_Level->text = "Lvl " + std::to_string(Shop_Item->Shown_Unlock_Level());
     Set_Shown(View_For(Shop_Item->State), true);
 }
 

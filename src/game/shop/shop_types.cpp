@@ -3,9 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "flow/Level_Section.h"
 #include "platform/ui/ui_types.h"
-#include "flow/Sample_Section.h"
 #include "shop/Achievement_Control.h"
 #include "shop/Achievement_Show_Screen.h"
 #include "shop/Shop_Control.h"
@@ -88,8 +86,4 @@ void register_shop_types(bl::type_registry& reg) {
         .operation<&Achievement_Show_Screen::Claim_Clicked>("Claim_Clicked")
         .operation<&Achievement_Show_Screen::Buy_Now_Clicked>("Buy_Now_Clicked")
         .operation<&Achievement_Show_Screen::Hide_Screen>("Hide_Screen");
-
-    reg.add<Level_Section>("Level_Section");
-    reg.add<Sample_Section, Level_Section>("Sample_Section")
-        .operation<&Sample_Section::Button_Clicked>("Button_Clicked");
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Scene-file registration of the shop, the unlock screen and the level sub-sections, and
-// the reader of an unlock-table entry:
+// Scene-file registration of the shop and the unlock screen, and the reader of an
+// unlock-table entry:
 //
 //   {"Shop_Item": "/Shop/Items/Cap_Red", "Unlock_Level": 3}   (both keys required)
 #include "platform/scene_data/type_registry.h"

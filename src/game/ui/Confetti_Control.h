@@ -1,5 +1,6 @@
 #pragma once
-// The confetti burst of a won level.
+// The confetti burst of a won level. What is left of it goes when the next level starts to
+// play, so no confetti hangs in the sky of the level after.
 #include "platform/anim/particle_effect.h"
 #include "platform/runtime/runtime.h"
 
@@ -13,4 +14,11 @@ public:
         Confetti_Particles->clear();
         Confetti_Particles->play();
     }
+    // Level-play listener.
+    void Clear_Confetti() {
+        if (Confetti_Particles) Confetti_Particles->clear();
+    }
+
+protected:
+    void on_enable() override;
 };

@@ -1,9 +1,16 @@
 #include "ui/Game_Screen.h"
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "frame/GDG.h"
+#include "gameplay/Player_Control.h"
+#include "gameplay/Tags.h"
 #include "level/Game_Control.h"
+#include "level/Level_Control.h"
+#include "ui/Level_Label.h"
+#include "ui/Progress_Bar.h"
 
 namespace {
 
@@ -24,9 +31,50 @@ void Click_Button(bl::game_object* button, const bl::callback& stored) {
     Set_Shown(button, false);
 }
 
+// The first object of `root`'s tree, depth first, that carries `tag`.
+bl::game_object* Find_Tagged(bl::game_object& root, std::string_view tag) {
+    if (root.tag == tag) return &root;
+    for (int i = 0; i < root.child_count(); ++i)
+        if (bl::game_object* found = Find_Tagged(*root.child(i), tag)) return found;
+    return nullptr;
+}
+
+bl::game_object* Find_Finish(const ::Level_Control* level) {
+    const bl::scene* course = level ? level->object().owner_scene() : nullptr;
+    if (!course) return nullptr;
+    for (int r = 0; r < course->root_count(); ++r)
+        if (bl::game_object* finish = Find_Tagged(*course->root(r), Tags::Finish)) return finish;
+    return nullptr;
+}
+
 } // namespace
 
-void Game_Screen::Show() { object().set_active(true); }
+void Game_Screen::Show() {
+    object().set_active(true);
+    if (Level_Text) Level_Text->text = Level_Label();
+    if (Progress_Bar) {
+        Progress_Bar->Show();
+        Track_Progress();
+    }
+}
+
+void Game_Screen::update() { Track_Progress(); }
+
+// She starts at the level control's origin, where every level scene puts its player, and
+// the bar is full when she reaches the finish line. The finish is looked up each time, so
+// nothing is kept of a level scene that may since have been unloaded.
+void Game_Screen::Track_Progress() {
+    const ::Level_Control* level = GDG::Level_Control;
+    const ::Player_Control* player = GDG::Player_Control;
+    if (!Progress_Bar || !player) return;
+    const bl::game_object* finish = Find_Finish(level);
+    if (!finish) return;
+    const float start = level->object().world_position().z;
+    const float length = finish->world_position().z - start;
+    if (length <= 0) return;
+    const float walked = player->object().world_position().z - start;
+    Progress_Bar->Set_Progress(std::clamp(walked / length, 0.0f, 1.0f));
+}
 
 void Game_Screen::Hide() { object().set_active(false); }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The in-level screen: the coin count, a progress bar and three optional buttons (rotate,
+// The in-level screen: the level's number, the coin count, the course progress bar (filled
+// as she walks from the level's start to its finish) and three optional buttons (rotate,
 // next, tap to start). A button runs the callback it was last shown with, then hides itself.
 #include "platform/runtime/runtime.h"
 #include "platform/ui/ui_text.h"
@@ -9,6 +10,7 @@ class Progress_Bar;
 class Game_Screen : public bl::component {
 public:
     bl::ui_text* Coins_Indicator = nullptr;
+    bl::ui_text* Level_Text = nullptr; // optional: "LEVEL 3"
     ::Progress_Bar* Progress_Bar = nullptr;
     bl::game_object* Rotate_Button = nullptr;
     bl::game_object* Next_Button = nullptr;
@@ -31,7 +33,11 @@ public:
     void Hide_Start_Button();
     void Start_Button_Clicked();
 
+protected:
+    void update() override;
+
 private:
+    void Track_Progress();
     bl::callback Rotate_Clicked_Callback;
     bl::callback Next_Clicked_Callback;
     bl::callback Tap_To_Start_Clicked_Callback;

@@ -2,6 +2,7 @@
 
 #include "frame/GDG.h"
 #include "frame/Main_Game_Control.h"
+#include "ui/Level_Label.h"
 
 namespace {
 constexpr float Auto_Play_Delay = 1.0f;
@@ -10,6 +11,7 @@ constexpr float Auto_Play_Delay = 1.0f;
 void Home_Screen::Show(bl::callback play_callback) {
     Play_Callback = play_callback;
     object().set_active(true);
+    if (Level_Text) Level_Text->text = Level_Label();
     AutoPlayClicked();
 }
 

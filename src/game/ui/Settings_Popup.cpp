@@ -5,6 +5,7 @@
 #include "audio/Audio_Control.h"
 #include "frame/GDG.h"
 #include "frame/Settings.h"
+#include "level/Game_Control.h"
 #include "platform/anim/tween.h"
 #include "platform/services/key_value_store.h"
 #include "services/IAP_Control.h"
@@ -21,8 +22,9 @@ bool Read_Setting(const bl::key_value_store* store, std::string_view key) {
     return !store || store->get_int(key, 1) != 0;
 }
 
-void Show_State(bl::ui_image* icon, bool on) {
+void Show_State(bl::ui_image* icon, bl::ui_text* state, bool on) {
     if (icon) icon->color.a = on ? 1.0f : 0.5f;
+    if (state) state->text = on ? "ON" : "OFF";
 }
 
 void Play_Menu_Click() {
@@ -52,13 +54,27 @@ void Settings_Popup::Show_Popup() {
     window.set_active(true);
     Play_Menu_Click();
     window.set_local_scale(Tunables().Window_Open_Anim_Start_Scale);
-    bl::tween_scale(window, {1, 1, 1}, Tunables().Window_Open_Anim_Duration, bl::ease::out_cubic);
+    bl::tween_scale(window, {1, 1, 1}, Tunables().Window_Open_Anim_Duration, bl::ease::out_cubic).ignore_time_scale();
+    Pause_Level_If_Playing();
 }
 
 void Settings_Popup::Hide_Popup() {
     Save_Settings();
     Get_Window().set_active(false);
     Play_Menu_Click();
+    Resume_Level();
+}
+
+void Settings_Popup::Pause_Level_If_Playing() {
+    if (!GDG::Game_Control || !GDG::Game_Control->Playing) return;
+    owner_world().set_time_scale(0);
+    Level_Paused = true;
+}
+
+void Settings_Popup::Resume_Level() {
+    if (!Level_Paused) return;
+    owner_world().set_time_scale(1);
+    Level_Paused = false;
 }
 
 // Each switch applies before its click plays, so the click obeys the new setting.
@@ -103,9 +119,9 @@ void Settings_Popup::Save_Settings() {
 }
 
 void Settings_Popup::Update_Icons() {
-    Show_State(SFX_Icon, SFX_On);
-    Show_State(Music_Icon, Music_On);
-    Show_State(Haptics_Icon, Haptics_On);
+    Show_State(SFX_Icon, SFX_State_Text, SFX_On);
+    Show_State(Music_Icon, Music_State_Text, Music_On);
+    Show_State(Haptics_Icon, Haptics_State_Text, Haptics_On);
 }
 
 void Settings_Popup::Settings_Changed() {

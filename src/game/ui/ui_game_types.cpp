@@ -42,12 +42,14 @@ void register_ui_game_types(bl::type_registry& reg) {
         .operation<static_cast<void (Loading_Screen::*)()>(&Loading_Screen::Hide)>("Hide");
 
     reg.add<Home_Screen>("Home_Screen")
+        .field("Level_Text", &Home_Screen::Level_Text)
         .operation<&Home_Screen::Play_Button_Clicked>("Play_Button_Clicked")
         .operation<&Home_Screen::AutoPlayClicked>("AutoPlayClicked")
         .operation<&Home_Screen::Hide>("Hide");
 
     reg.add<Game_Screen>("Game_Screen")
         .field("Coins_Indicator", &Game_Screen::Coins_Indicator)
+        .field("Level_Text", &Game_Screen::Level_Text)
         .field("Progress_Bar", &Game_Screen::Progress_Bar)
         .field("Rotate_Button", &Game_Screen::Rotate_Button)
         .field("Next_Button", &Game_Screen::Next_Button)
@@ -63,6 +65,8 @@ void register_ui_game_types(bl::type_registry& reg) {
         .operation<&Game_Screen::Start_Button_Clicked>("Start_Button_Clicked");
 
     reg.add<Level_Completed_Screen>("Level_Completed_Screen")
+        .field("Dollars_Text", &Level_Completed_Screen::Dollars_Text)
+        .field("Reward_Text", &Level_Completed_Screen::Reward_Text)
         .operation<&Level_Completed_Screen::Next_Clicked>("Next_Clicked")
         .operation<&Level_Completed_Screen::Hide>("Hide");
 
@@ -107,6 +111,9 @@ void register_ui_game_types(bl::type_registry& reg) {
         .field("SFX_Icon", &Settings_Popup::SFX_Icon)
         .field("Music_Icon", &Settings_Popup::Music_Icon)
         .field("Haptics_Icon", &Settings_Popup::Haptics_Icon)
+        .field("SFX_State_Text", &Settings_Popup::SFX_State_Text)
+        .field("Music_State_Text", &Settings_Popup::Music_State_Text)
+        .field("Haptics_State_Text", &Settings_Popup::Haptics_State_Text)
         .field("Window", &Settings_Popup::Window)
         .operation<&Settings_Popup::Show_Popup>("Show_Popup")
         .operation<&Settings_Popup::Hide_Popup>("Hide_Popup")

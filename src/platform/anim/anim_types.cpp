@@ -104,6 +104,7 @@ void register_anim_types(type_registry& reg) {
         .field("gravity", &particle_effect::gravity)
         .field("color", &particle_effect::color)
         .field("size", &particle_effect::size)
+        .field("over_ui", &particle_effect::over_ui)
         .operation<&particle_effect::play>("play")
         .operation<&particle_effect::stop>("stop")
         .operation<&particle_effect::clear>("clear")

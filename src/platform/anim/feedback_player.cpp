@@ -21,7 +21,7 @@ void feedback_player::play() {
                 shake_position(*step.target, step.duration, step.strength, step.vibrato);
             break;
         case feedback_kind::haptic:
-            if (w->services.haptic) w->services.haptic->play({step.pattern});
+            if (haptics_on && w->services.haptic) w->services.haptic->play({step.pattern});
             break;
         case feedback_kind::particles:
             if (step.effect && !step.effect->object().destroying()) step.effect->play();

@@ -9,8 +9,9 @@
 //
 // play() runs the steps in order, all at once: a shake is a position shake tween that
 // fades out; a haptic goes to the host's haptics with the game's usual options (nothing on
-// a host without haptics); a particles step plays the effect from the start. A step whose
-// target is being destroyed is skipped.
+// a host without haptics, nothing while `haptics_on` is false: the game sets it from the
+// player's vibration switch); a particles step plays the effect from the start. A step whose target
+// is being destroyed is skipped.
 #include <cstdint>
 #include <vector>
 
@@ -41,6 +42,8 @@ struct feedback_step {
 class feedback_player : public component {
 public:
     std::vector<feedback_step> steps;
+
+    bool haptics_on = true;
 
     void play();
 };

@@ -53,6 +53,8 @@ public:
     float gravity = 9.81f;         // world units per second squared, pulling along -y
     bl::color color;
     float size = 0.1f;
+    // Drawn over the UI rather than in the scene: confetti over a level's outcome screen.
+    bool over_ui = false;
 
     void play();
     void stop();

@@ -63,6 +63,10 @@ void tween_handle::kill() const {
     if (system_) system_->kill(id_);
 }
 
+void tween_handle::ignore_time_scale() const {
+    if (system_) system_->ignore_time_scale(id_);
+}
+
 tween_handle tween_scale(game_object& o, vec3 to, float duration, ease curve, callback on_complete) {
     return start(o, tween_system::kind::scale, to, duration, curve, on_complete);
 }
@@ -136,6 +140,11 @@ void tween_system::kill(std::uint64_t id) {
         if (t.id == id) t.alive = false;
 }
 
+void tween_system::ignore_time_scale(std::uint64_t id) {
+    for (tween& t : tweens_)
+        if (t.id == id) t.spec.unscaled = true;
+}
+
 void tween_system::forget(const game_object& o) {
     for (tween& t : tweens_)
         if (t.target == &o) t.alive = false;
@@ -188,7 +197,7 @@ void tween_system::late_step(float delta) {
             t.alive = false;
             continue;
         }
-        t.elapsed += delta;
+        t.elapsed += t.spec.unscaled ? t.target->owner_world()->time().unscaled_delta : delta;
         const bool end = t.elapsed + end_slack >= t.spec.duration;
         apply(t, end ? 1 : static_cast<float>(t.elapsed / t.spec.duration));
         if (!end) continue;

@@ -10,7 +10,9 @@
 //
 // The rules every tween keeps:
 // - It starts from the property's value at the call and advances in the frame's late step
-//   by the frame's game time (the time scale applies). Its last step sets the target
+//   by the frame's game time (the time scale applies), or by its unscaled time once
+//   ignore_time_scale() was called on its handle (UI that moves while the game is paused,
+//   like DOTween's SetUpdate(true)). Its last step sets the target
 //   exactly, then calls the completion callback. A duration of 0 or less ends at the next
 //   late step.
 // - An object has three tweenable properties: scale, position (local or world moves and
@@ -46,6 +48,7 @@ public:
     tween_handle() = default;
     bool active() const;
     void kill() const;
+    void ignore_time_scale() const;
 
 private:
     friend class tween_system;
@@ -81,11 +84,13 @@ public:
         ease curve = default_ease;
         callback on_complete;
         std::vector<vec3> path; // a shake's offsets, ending at zero
+        bool unscaled = false;  // advances by the frame's time before the time scale
     };
 
     tween_handle start(game_object& o, request r);
     bool active(std::uint64_t id) const;
     void kill(std::uint64_t id);
+    void ignore_time_scale(std::uint64_t id);
     // Ends every tween of an object that is going away, without touching it.
     void forget(const game_object& o);
     int active_count() const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <unordered_map>
 
@@ -67,7 +68,7 @@ pose jump(float t) {
     pose p;
     constexpr float airtime = 0.75f, height = 1.3f;
     const float u = std::clamp(t / airtime, 0.0f, 1.0f);
-    const float tuck = std::sin(3.1415927f * u);
+    const float tuck = std::sin(std::numbers::pi_v<float> * u);
     p.offset.y = 4 * height * u * (1 - u);
     set(p, look_part::left_leg, {-35 * tuck, 0, 0});
     set(p, look_part::right_leg, {-35 * tuck, 0, 0});
@@ -103,11 +104,15 @@ pose victory(float t) {
     return p;
 }
 
+// The panels swing open as she steps in, then the whole cabin shrinks into the road, so
+// that no part of it stands between the camera and her as she walks on.
 pose door_open(float t) {
     pose p;
-    const float e = ease_out(t / 0.45f);
+    const float e = ease_out(t / 0.3f);
     set(p, look_part::left_panel, {0, -100 * e, 0});
     set(p, look_part::right_panel, {0, 100 * e, 0});
+    constexpr float smallest = 0.02f; // a figure of no size has no normals to light it by
+    p.grow = std::max(smallest, 1 - ease_out((t - 0.15f) / 0.35f));
     return p;
 }
 

@@ -13,7 +13,8 @@
 //   Defeat                        slumping forward, head shaking
 //   Knee                          down on one knee, hands up
 //   Police_Victory                hopping with both arms raised
-//   Door_Cabin_Open               the panels swing open away from the player
+//   Door_Cabin_Open               the panels swing open away from the player, then the
+//                                 cabin shrinks into the road
 //   Car_Anim                      driving off along +z, wheels turning
 //   Item_Animation                popping up from nothing with an overshoot, then pulsing
 //   Warning_On                    blinking and pulsing

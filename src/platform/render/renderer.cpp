@@ -149,7 +149,9 @@ void main() {
 
 // q is the pixel from the rectangle's centre, h half its size; each shape's coverage falls
 // off over one pixel at its edge. A glyph reads its distance field from the font atlas at its
-// local point and cuts it at size.y, softly over size.x.
+// local point and cuts it at size.y, softly over size.x. Every distance stays within the
+// window's size, so none overflows where mediump is 16 bits (and a weight of 0 cannot
+// multiply an infinity into the result).
 constexpr const char* overlay_fragment = R"(#version 100
 precision mediump float;
 uniform sampler2D u_font;
@@ -157,10 +159,7 @@ varying vec4 v_color;
 varying vec4 v_local_size;
 varying vec4 v_shape;
 varying vec2 v_kind;
-float side(vec2 p, vec2 a, vec2 b) {
-    vec2 n = vec2(b.y - a.y, a.x - b.x);
-    return dot(p - a, n) / length(n);
-}
+float side(vec2 p, vec2 a, vec2 b) { return dot(p - a, normalize(vec2(b.y - a.y, a.x - b.x))); }
 void main() {
     vec2 local = v_local_size.xy, size = v_local_size.zw;
     vec2 h = size * 0.5;
@@ -308,10 +307,11 @@ void renderer::draw(const world& w, int width, int height) {
     if (scene_.has_camera) {
         draw_scene();
         draw_sky();
-        draw_blended(scene_.shadow_triangles, scene_.view_projection);
-        draw_blended(scene_.particle_triangles, scene_.view_projection);
+        draw_particles(scene_.shadow_triangles, true);
+        draw_particles(scene_.particle_triangles, true);
     }
     draw_ui(width, height);
+    if (scene_.has_camera) draw_particles(scene_.over_ui_particle_triangles, false);
     disable_attributes();
 }
 
@@ -373,25 +373,24 @@ void renderer::draw_sky() {
     gl_.DepthMask(GL_TRUE);
 }
 
-// Shadows and particles: see-through, behind the shapes in front of them, over the rest.
-void renderer::draw_blended(const std::vector<particle_vertex>& t, const mat4& view_projection) {
-    gl_.Enable(GL_DEPTH_TEST);
+// Shadows and particles: see-through, tested against the shapes' depth (behind those in front
+// of them), or over everything drawn so far.
+void renderer::draw_particles(const std::vector<particle_vertex>& t, bool behind_shapes) {
+    if (t.empty()) return;
+    if (behind_shapes) gl_.Enable(GL_DEPTH_TEST);
+    else gl_.Disable(GL_DEPTH_TEST);
+    gl_.Disable(GL_SCISSOR_TEST);
     gl_.DepthMask(GL_FALSE);
     gl_.Enable(GL_BLEND);
     gl_.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    draw_colored(t, view_projection);
-    gl_.DepthMask(GL_TRUE);
-}
-
-void renderer::draw_colored(const std::vector<particle_vertex>& t, const mat4& view_projection) {
-    if (t.empty()) return;
     gl_.UseProgram(particles_.id);
-    gl_.UniformMatrix4fv(particles_.view_projection, 1, GL_FALSE, view_projection.m);
+    gl_.UniformMatrix4fv(particles_.view_projection, 1, GL_FALSE, scene_.view_projection.m);
     gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(t.size() * sizeof(particle_vertex)), t.data(), GL_STREAM_DRAW);
     const GLsizei stride = stride_of<particle_vertex>();
     attribute(0, 3, GL_FLOAT, false, stride, offsetof(particle_vertex, position));
     attribute(1, 4, GL_UNSIGNED_BYTE, true, stride, offsetof(particle_vertex, color));
     gl_.DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(t.size()));
+    gl_.DepthMask(GL_TRUE);
     disable_attributes();
 }
 

@@ -56,8 +56,8 @@ private:
               std::string& error) const;
     void draw_scene();
     void draw_sky();
-    void draw_blended(const std::vector<particle_vertex>& t, const mat4& view_projection);
-    void draw_colored(const std::vector<particle_vertex>& t, const mat4& view_projection);
+    // Tested against the shapes' depth, or over everything drawn so far.
+    void draw_particles(const std::vector<particle_vertex>& triangles, bool behind_shapes);
     void draw_ui(int width, int height);
     void attribute(GLuint index, GLint size, GLenum type, bool normalized, GLsizei stride, size_t offset) const;
     void disable_attributes() const;

@@ -26,7 +26,7 @@ struct frustum {
 
     frustum(const affine& view_, const camera& cam, float aspect)
         : view(view_), near_clip(cam.near_clip), far_clip(cam.far_clip) {
-        tan_y = std::tan(cam.field_of_view * deg_to_rad * 0.5f);
+        tan_y = std::tan(cam.field_of_view_for(aspect) * deg_to_rad * 0.5f);
         tan_x = tan_y * aspect;
         norm_x = std::sqrt(1 + tan_x * tan_x);
         norm_y = std::sqrt(1 + tan_y * tan_y);
@@ -232,6 +232,7 @@ void scene_batch::build(const world& w, float aspect) {
     triangles.clear();
     shadow_triangles.clear();
     particle_triangles.clear();
+    over_ui_particle_triangles.clear();
     const camera* cam = camera::current(w);
     has_camera = cam != nullptr;
     if (!cam) {
@@ -246,7 +247,8 @@ void scene_batch::build(const world& w, float aspect) {
     const mat3 rotation = cam->object().world_rotation();
     eye = cam->object().world_position();
     const affine view = inverse(affine{rotation, eye});
-    view_projection = mat4::perspective(cam->field_of_view, aspect, cam->near_clip, cam->far_clip) * mat4::from_affine(view);
+    view_projection =
+        mat4::perspective(cam->field_of_view_for(aspect), aspect, cam->near_clip, cam->far_clip) * mat4::from_affine(view);
 
     const frustum seen(view, *cam, aspect);
     batch_writer writer(triangles, seen);
@@ -270,7 +272,7 @@ void scene_batch::build(const world& w, float aspect) {
         for (int r = 0; r < w.scene_at(s)->root_count(); ++r) walk_active(*w.scene_at(s)->root(r), visit);
     add_streets(sceneries, seen);
     // The view's ray through the screen point (x, y), both -1..1.
-    const float tan_y = std::tan(cam->field_of_view * deg_to_rad * 0.5f);
+    const float tan_y = std::tan(cam->field_of_view_for(aspect) * deg_to_rad * 0.5f);
     sky_right = rotation.c[0] * (tan_y * aspect);
     sky_up = rotation.c[1] * tan_y;
     sky_ahead = rotation.c[2];
@@ -362,15 +364,17 @@ void scene_batch::add_particles(const world& w, const mat3& camera_rotation) {
     const auto* system = w.find_system<particle_system>();
     if (!system) return;
     const vec3 right = camera_rotation.c[0], up = camera_rotation.c[1];
-    for (const particle_effect* effect : system->members())
+    for (const particle_effect* effect : system->members()) {
+        std::vector<particle_vertex>& out = effect->over_ui ? over_ui_particle_triangles : particle_triangles;
         for (const particle& p : effect->particles()) {
             // Fades out over the last third of its life.
             const float life = p.lifetime > 0 ? p.age / p.lifetime : 1;
             const float alpha = p.color.a * std::clamp((1 - life) * 3, 0.0f, 1.0f);
             const vec3 r = right * (p.size * 0.5f), u = up * (p.size * 0.5f);
             const vec3 corners[4] = {p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u};
-            for (int k : {0, 1, 2, 0, 2, 3}) set_particle(particle_triangles.emplace_back(), corners[k], p.color, alpha);
+            for (int k : {0, 1, 2, 0, 2, 3}) set_particle(out.emplace_back(), corners[k], p.color, alpha);
         }
+    }
 }
 
 } // namespace bl

@@ -1,9 +1,10 @@
 #pragma once
 // The 3-D part of a frame, built on the CPU: every visible look of the loaded scenes as
 // world-space triangles (posed by its animation controller), the streets of the scenery in
-// view, soft shadows, and every live particle as a quad facing the camera. The GL side
-// uploads the lists as they are, in one draw each, and paints the sky and the camera's
-// endless ground per pixel wherever no shape is, from the view's rays.
+// view, soft shadows, and every live particle as a quad facing the camera (in a list of its
+// own for effects drawn over the UI). The GL side uploads the lists as they are, in one draw
+// each, and paints the sky and the camera's endless ground per pixel wherever no shape is,
+// from the view's rays.
 //
 // A street is laid out once and kept as triangles, a stretch of it to a chunk; the stretches
 // in view come nearest first, and far ones without their small details.
@@ -54,6 +55,8 @@ struct scene_batch {
     // Blended over the opaque shapes: the shadows on the ground, then the particles.
     std::vector<particle_vertex> shadow_triangles;
     std::vector<particle_vertex> particle_triangles;
+    // Particles of effects drawn over the UI.
+    std::vector<particle_vertex> over_ui_particle_triangles;
 
     // Rebuilds the batch for a view of `aspect` (width / height) from the current camera.
     // Without a camera nothing is drawn and the background stays black.

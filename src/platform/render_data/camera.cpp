@@ -1,10 +1,18 @@
 #include "platform/render_data/camera.h"
 
+#include <cmath>
 #include <vector>
 
+#include "platform/runtime/math.h"
 #include "platform/runtime/world.h"
 
 namespace bl {
+
+float camera::field_of_view_for(float aspect) const {
+    if (!(aspect > 0) || !(aspect < narrowest_aspect)) return field_of_view;
+    const float half = std::tan(field_of_view * deg_to_rad * 0.5f) * narrowest_aspect / aspect;
+    return 2 * std::atan(half) / deg_to_rad;
+}
 
 const camera* camera::current(const world& w) {
     const camera* best = nullptr;

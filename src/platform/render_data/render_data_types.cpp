@@ -28,6 +28,7 @@ void register_render_data_types(type_registry& reg) {
         .field("near_clip", &camera::near_clip)
         .field("far_clip", &camera::far_clip)
         .field("depth", &camera::depth)
+        .field("narrowest_aspect", &camera::narrowest_aspect)
         .field("background", &camera::background)
         .field("horizon", &camera::horizon)
         .field("ground", &camera::ground);

@@ -4,9 +4,14 @@
 // time it becomes active), start (once, before its first update or fixed_update), update
 // (every frame), fixed_update (every physics step), on_trigger_enter, on_disable (each time
 // it stops being active, and before destruction), on_destroy.
+//
+// A component's subscriptions to listener lists can be held for it: those added through
+// until_disabled() are removed right after its on_disable, those added through
+// until_destroyed() right after its on_destroy.
 #include <memory>
 
 #include "platform/runtime/routine.h"
+#include "platform/runtime/subscriptions.h"
 
 namespace bl {
 
@@ -45,6 +50,10 @@ protected:
     virtual void on_disable() {}
     virtual void on_destroy() {}
 
+    // For subscriptions made in on_enable, and in awake, respectively.
+    subscriptions& until_disabled() { return until_disabled_; }
+    subscriptions& until_destroyed() { return until_destroyed_; }
+
 public:
     // Called by the physics when another collider starts to overlap one of this object's
     // triggers (or this object's trigger starts to overlap another collider).
@@ -58,6 +67,8 @@ private:
     bool enabled_ = false;
     bool started_ = false;
     bool dead_ = false; // on_destroy has run; removed from the world at the end of the frame
+    subscriptions until_disabled_;
+    subscriptions until_destroyed_;
 };
 
 } // namespace bl

@@ -3,6 +3,7 @@
 // Euler angles are in degrees and applied in the order z, then x, then y (roll, pitch,
 // yaw), so a yaw turns the object about the world's up axis after it has been tilted.
 #include <cmath>
+#include <numbers>
 
 namespace bl {
 
@@ -36,8 +37,9 @@ constexpr vec3 scale(vec3 a, vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z};
 constexpr float dot(vec3 a, vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 inline vec3 lerp(vec3 a, vec3 b, float t) { return a + (b - a) * t; }
 
-constexpr float deg_to_rad = 0.017453292f;
-constexpr float rad_to_deg = 57.29578f;
+// One ratio between degrees and radians, both ways.
+constexpr float deg_to_rad = std::numbers::pi_v<float> / 180.0f;
+constexpr float rad_to_deg = 1.0f / deg_to_rad;
 
 // A rotation as a 3 x 3 matrix, columns are the rotated x, y and z axes.
 struct mat3 {

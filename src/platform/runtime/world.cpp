@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/services/debug_log.h"
+#include "platform/services/printable_text.h"
 
 namespace bl {
 
@@ -78,6 +79,7 @@ void world::disable_all(const std::vector<component*>& off) {
         c->enabled_ = false;
         cancel_routines(*c);
         c->on_disable();
+        c->until_disabled_.clear();
     }
 }
 
@@ -133,8 +135,7 @@ scene& world::load_main_scene(std::unique_ptr<scene> s) {
 
 std::shared_ptr<const async_op> world::load_scene_additive(std::string_view name) {
     if (!is_identifier(name)) {
-        debug_log("Cannot load scene \"" + std::string(name) +
-                  "\": scene names are letters, digits and '_' only");
+        fail_run("Cannot load scene " + quoted_printable(name) + ": scene names are letters, digits and '_' only");
         return nullptr;
     }
     auto op = std::make_shared<async_op>();
@@ -148,12 +149,14 @@ std::shared_ptr<const async_op> world::unload_scene(scene& s) {
     return op;
 }
 
-void world::add_scene_loaded_listener(callback1<scene*> cb) { scene_loaded_listeners_.push_back(cb); }
-
-void world::remove_scene_loaded_listener(callback1<scene*> cb) {
-    auto it = std::find(scene_loaded_listeners_.begin(), scene_loaded_listeners_.end(), cb);
-    if (it != scene_loaded_listeners_.end()) scene_loaded_listeners_.erase(it);
+void world::fail_run(std::string line) {
+    debug_log(line);
+    if (run_failure_.empty()) run_failure_ = std::move(line);
 }
+
+void world::add_scene_loaded_listener(callback1<scene*> cb) { scene_loaded_listeners_.add(cb); }
+
+void world::remove_scene_loaded_listener(callback1<scene*> cb) { scene_loaded_listeners_.remove(cb); }
 
 void world::complete_scene_operations() {
     // Unloads first, so the previous level's components have removed their listeners
@@ -172,6 +175,12 @@ void world::complete_scene_operations() {
             for (int i = 0; i < s->root_count(); ++i) destroy(*s->root(i));
         }
     }
+    // The unloaded scenes are gone, their components' on_destroy run, before any scene
+    // loads: a component that leaves its listener lists only at destruction is never
+    // called for the scene that replaces its own.
+    remove_destroyed();
+    for (auto& u : unloads) u.op->done = true;
+    std::erase_if(scenes_, [](const std::unique_ptr<scene>& s) { return s->unloading_; });
 
     std::vector<pending_load> loads;
     std::erase_if(loads_, [&](pending_load& l) {
@@ -183,7 +192,7 @@ void world::complete_scene_operations() {
         std::string error;
         std::unique_ptr<scene> s = source_ ? source_->build_scene(l.name, error) : nullptr;
         if (!s) {
-            debug_log(error.empty() ? "Cannot load scene \"" + l.name + "\": no scene source" : error);
+            fail_run(error.empty() ? "Cannot load scene \"" + l.name + "\": no scene source" : error);
             l.op->failed = true;
             l.op->done = true;
             continue;
@@ -198,13 +207,10 @@ void world::complete_scene_operations() {
         }
         enable_all(on);
         l.op->done = true;
-        for (size_t i = 0; i < scene_loaded_listeners_.size(); ++i) scene_loaded_listeners_[i](&ref);
+        scene_loaded_listeners_.call(&ref);
     }
 
     remove_destroyed();
-
-    for (auto& u : unloads) u.op->done = true;
-    std::erase_if(scenes_, [](const std::unique_ptr<scene>& s) { return s->unloading_; });
 }
 
 // ---------------------------------------------------------------- objects
@@ -250,6 +256,7 @@ void world::remove_destroyed() {
             c->dead_ = true;
             cancel_routines(*c);
             c->on_destroy();
+            c->until_destroyed_.clear();
         }
     }
     std::erase_if(live_, [](const component* c) { return c->dead_; });
@@ -300,6 +307,7 @@ void world::update_components() {
 
 void world::frame(float delta, float real_delta) {
     ++clock_.frame;
+    clock_.unscaled_delta = delta;
     clock_.delta = delta * clock_.time_scale;
     clock_.game_time += clock_.delta;
     clock_.real_time += real_delta;

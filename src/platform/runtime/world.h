@@ -8,8 +8,10 @@
 //   3. start of components not yet started, then update of every active component;
 //   4. routines whose timed wait has elapsed or whose operation is done, then each
 //      system's late step (tweens, animation controllers, particle effects);
-//   5. scene operations requested in earlier frames complete (unloads, then loads with
-//      their scene-loaded notification); objects destroyed during the frame are removed.
+//   5. scene operations requested in earlier frames complete: unloads (the scenes' objects
+//      are destroyed and removed, with every object destroyed so far in the frame), then
+//      loads with their scene-loaded notification; objects destroyed during the
+//      notification are removed after it.
 // Rendering, where there is any, is the host's business after frame() returns.
 #include <cstdint>
 #include <memory>
@@ -20,6 +22,7 @@
 #include "platform/runtime/callback.h"
 #include "platform/runtime/clock.h"
 #include "platform/runtime/host_services.h"
+#include "platform/runtime/listener_list.h"
 #include "platform/runtime/object.h"
 #include "platform/runtime/object_template.h"
 #include "platform/runtime/random.h"
@@ -87,13 +90,19 @@ public:
     scene* main_scene() const { return main_scene_; }
     void set_scene_source(scene_source* source) { source_ = source; }
     // Adds a scene by name; it completes at the scene step of a later frame. A name that is
-    // not an identifier is refused: one log line and nullptr.
+    // not an identifier is refused: nullptr and a run failure. A scene the source cannot
+    // build is a run failure too: its operation reports failed.
     std::shared_ptr<const async_op> load_scene_additive(std::string_view name);
     std::shared_ptr<const async_op> unload_scene(scene& s);
     int scene_count() const { return static_cast<int>(scenes_.size()); }
     scene* scene_at(int index) const { return scenes_[static_cast<size_t>(index)].get(); }
     void add_scene_loaded_listener(callback1<scene*> cb);
     void remove_scene_loaded_listener(callback1<scene*> cb);
+
+    // The game cannot go on (a scene it asked for will never come): logs the line and keeps
+    // the first one, which the hosts check after each frame to end the run with it.
+    void fail_run(std::string line);
+    const std::string& run_failure() const { return run_failure_; }
 
     // First component of type T in all loaded scenes, active objects only, hierarchy order.
     template <class T> T* find_first() const {
@@ -169,12 +178,14 @@ private:
     std::vector<std::unique_ptr<scene>> scenes_;
     scene* main_scene_ = nullptr;
     scene_source* source_ = nullptr;
+    std::string run_failure_;
     std::vector<component*> live_; // awoken components in creation order
     std::vector<std::unique_ptr<routine_entry>> routines_;
     std::vector<pending_load> loads_;
     std::vector<pending_unload> unloads_;
     std::vector<game_object*> destroy_queue_;
-    std::vector<callback1<scene*>> scene_loaded_listeners_;
+    listener_list<callback1<scene*>> scene_loaded_listeners_{
+        {on_duplicate::keep, on_remove::first_equal, on_pass::live_list}};
 };
 
 } // namespace bl

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/scene_data/type_registry.h"
+#include "platform/services/printable_text.h"
 
 namespace bl {
 
@@ -53,6 +54,9 @@ game_object* find_path(const std::vector<game_object*>& roots, std::string_view 
     return current;
 }
 
+// Object paths of deep trees and reasons that quote a value are long; past this they are cut.
+constexpr size_t error_part_limit = 300;
+
 // The keys of an event-list entry, in the order they are checked.
 const std::string event_keys[] = {"object", "component", "operation"};
 
@@ -60,10 +64,12 @@ const std::string event_keys[] = {"object", "component", "operation"};
 
 std::string error_line(std::string_view file, std::string_view object, std::string_view field,
                        std::string_view reason) {
-    std::string line(file);
+    // Every part may carry the file's own text (names, keys, values), so each is made
+    // printable and cut to a readable length.
+    std::string line = printable(file);
     for (std::string_view part : {object, field, reason}) {
         line += ": ";
-        line += part;
+        line += printable(part, error_part_limit);
     }
     return line;
 }

@@ -3,7 +3,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <nlohmann/json.hpp>
+
+#include "platform/scene_data/json_nesting.h"
+#include "platform/services/printable_text.h"
 
 namespace bl {
 
@@ -52,17 +56,31 @@ std::string syntax_error(const std::string& text) {
            std::to_string(column) + ")";
 }
 
-bool read_text(const std::string& path, std::string& text) {
+// Reads the whole file; on failure, why (for the error line's reason).
+bool read_text(const std::string& path, std::string& text, std::string& why) {
     std::error_code ec;
+    why = "cannot open the file";
     if (!std::filesystem::is_regular_file(path, ec)) return false;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec) return false;
+    // Checked before anything is allocated: a sparse file can claim a terabyte.
+    if (size > max_scene_file_bytes) {
+        why = "the file has " + std::to_string(size) + " bytes, more than the " +
+              std::to_string(max_scene_file_bytes >> 20) + " MB a scene file may have";
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     // One read of the whole file: a copy character by character costs the web build (-Os,
     // with libc++'s stream not inlined) milliseconds per scene.
-    text.resize(static_cast<size_t>(std::filesystem::file_size(path, ec)));
-    if (ec) return false;
+    text.resize(static_cast<size_t>(size));
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
     return in.gcount() == static_cast<std::streamsize>(text.size());
+}
+
+std::string nesting_error(size_t at) {
+    return "nested deeper than " + std::to_string(max_scene_nesting) + " arrays and objects (at byte " +
+           std::to_string(at) + ")";
 }
 
 struct transform_key {
@@ -282,12 +300,10 @@ bool read_file(const type_registry& registry, const std::string& path, const jso
     return true;
 }
 
-} // namespace
-
-std::unique_ptr<scene> load_scene_file(const type_registry& registry, const std::string& path, std::string& error) {
-    std::string text;
-    if (!read_text(path, text)) {
-        error = error_line(path, "/", "-", "cannot open the file");
+std::unique_ptr<scene> read_scene_text(const type_registry& registry, const std::string& path, const std::string& text,
+                                       std::string& error) {
+    if (const auto at = json_nesting_over(text, max_scene_nesting)) {
+        error = error_line(path, "/", "-", nesting_error(*at));
         return nullptr;
     }
     const json file = json::parse(text, nullptr, false);
@@ -304,10 +320,48 @@ std::unique_ptr<scene> load_scene_file(const type_registry& registry, const std:
     return s;
 }
 
+// Runs one load step. A file within the size limit can still ask for more memory than there
+// is (a few megabytes of tiny objects each become a whole game object); that is this file's
+// refusal, not the end of the program.
+template <class Step>
+std::unique_ptr<scene> guarded(const std::string& path, std::string& error, Step step) {
+#if defined(__cpp_exceptions)
+    try {
+        return step();
+    } catch (const std::bad_alloc&) {
+        error = error_line(path, "/", "-", "out of memory while loading the file");
+        return nullptr;
+    }
+#else
+    // Without exceptions (the web build) an allocation that fails ends the program.
+    (void)path;
+    (void)error;
+    return step();
+#endif
+}
+
+} // namespace
+
+std::unique_ptr<scene> load_scene_file(const type_registry& registry, const std::string& path, std::string& error) {
+    return guarded(path, error, [&]() -> std::unique_ptr<scene> {
+        std::string text, why;
+        if (!read_text(path, text, why)) {
+            error = error_line(path, "/", "-", why);
+            return nullptr;
+        }
+        return read_scene_text(registry, path, text, error);
+    });
+}
+
+std::unique_ptr<scene> load_scene_text(const type_registry& registry, const std::string& path,
+                                       const std::string& text, std::string& error) {
+    return guarded(path, error, [&] { return read_scene_text(registry, path, text, error); });
+}
+
 std::unique_ptr<scene> scene_file_source::build_scene(std::string_view name, std::string& error) {
     // The world refuses such names already; this builds a file path from it, so check again.
     if (!is_identifier(name)) {
-        error = "Cannot load scene \"" + std::string(name) + "\": scene names are letters, digits and '_' only";
+        error = "Cannot load scene " + quoted_printable(name) + ": scene names are letters, digits and '_' only";
         return nullptr;
     }
     return load_scene_file(registry_, (std::filesystem::path(directory_) / (std::string(name) + ".json")).string(),

@@ -17,6 +17,13 @@
 // "FILE: OBJECT_PATH: FIELD: REASON" (OBJECT_PATH is "/" for the file's own keys, FIELD is
 // "-" for a file that cannot be read or parsed). Everything is built detached and checked
 // before the scene is returned, so nothing of a refused file is ever created.
+//
+// Files are outside data and are refused before they can exhaust the program: one over
+// max_scene_file_bytes is not read, one nested deeper than max_scene_nesting arrays and
+// objects is not parsed further (the readers recurse), and running out of memory while
+// loading one is that file's error line.
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,9 +34,16 @@
 
 namespace bl {
 
+inline constexpr std::uintmax_t max_scene_file_bytes = std::uintmax_t{64} << 20;
+// The shipped scenes nest 15 deep; each object level takes two (the object, its children).
+inline constexpr std::size_t max_scene_nesting = 256;
+
 // Loads the scene file at `path`; the scene is named after the file's stem. On failure:
 // nullptr and the error line. The registry must outlive the scene (its templates use it).
 std::unique_ptr<scene> load_scene_file(const type_registry& registry, const std::string& path, std::string& error);
+// The same for a file's text already in memory; `path` names it in the error line.
+std::unique_ptr<scene> load_scene_text(const type_registry& registry, const std::string& path,
+                                       const std::string& text, std::string& error);
 
 // Scenes loaded by name from "<directory>/<name>.json".
 class scene_file_source final : public scene_source {

@@ -23,10 +23,17 @@ public:
     virtual void remove(std::string_view key) = 0;
     // Every key with its value, in key order (for --dump-store and tests).
     virtual std::map<std::string, store_value> all() const = 0;
+    // The rows that hold neither kind (written by hand or by another program: a real number,
+    // an integer beyond 32 bits, bytes), each with its value as JSON text (3.75,
+    // 1099511627776, "blob of 4 bytes"), so that a dump shows every row. Reading such a key
+    // gives nothing, after one log line naming it.
+    virtual std::map<std::string, std::string> unreadable() const { return {}; }
 
-    // Writes between begin_group() and commit_group() land together or not at all.
+    // Writes between begin_group() and commit_group() land together or not at all. The
+    // outermost commit says whether they landed; when they did not, the store has logged one
+    // line and still holds the values from before the group.
     virtual void begin_group() = 0;
-    virtual void commit_group() = 0;
+    virtual bool commit_group() = 0;
 
     bool has_key(std::string_view key) const { return get(key).has_value(); }
     std::int32_t get_int(std::string_view key, std::int32_t fallback = 0) const;
@@ -35,16 +42,25 @@ public:
     void set_string(std::string_view key, std::string_view value) { set(key, store_value{std::string(value)}); }
 };
 
-// Runs a group of writes as one transaction for the lifetime of a scope.
+// Runs a group of writes as one transaction: commit() lands it and says whether it did; a
+// group still open when the scope ends is committed then.
 class store_group {
 public:
     explicit store_group(key_value_store& store) : store_(store) { store_.begin_group(); }
-    ~store_group() { store_.commit_group(); }
+    ~store_group() {
+        if (!committed_) store_.commit_group();
+    }
     store_group(const store_group&) = delete;
     store_group& operator=(const store_group&) = delete;
 
+    bool commit() {
+        committed_ = true;
+        return store_.commit_group();
+    }
+
 private:
     key_value_store& store_;
+    bool committed_ = false;
 };
 
 // A store that lives in memory only, for tests and for runs that keep nothing.
@@ -55,7 +71,7 @@ public:
     void remove(std::string_view key) override;
     std::map<std::string, store_value> all() const override { return {values_.begin(), values_.end()}; }
     void begin_group() override {}
-    void commit_group() override {}
+    bool commit_group() override { return true; }
 
 private:
     std::map<std::string, store_value, std::less<>> values_;

@@ -161,7 +161,8 @@ std::vector<std::int16_t> render_music(double beats_per_minute, int bars, std::s
             add_note(mix, {i * step_s, steps * step_s * gate, midi_hz(line.steps[i]), line.level, line.sound});
         }
     }
-    return to_pcm(mix, 0.45);
+    // Half the effects' peak: the music sits under every effect played over it.
+    return to_pcm(mix, 0.35);
 }
 
 std::vector<std::int16_t> success() {
@@ -200,6 +201,42 @@ std::vector<std::int16_t> new_item() {
     std::vector<note> notes;
     for (std::size_t i = 0; i < std::size(keys); ++i)
         notes.push_back({i * 0.05, 0.3, midi_hz(keys[i]), 1.0 - i * 0.08, timbre::bell});
+    return render_effect(notes);
+}
+
+std::vector<std::int16_t> door_change() {
+    // A quick rising pop as the piece changes: a pluck and a bell a fifth above it.
+    const note notes[] = {{0.00, 0.10, midi_hz(79), 0.8, timbre::pluck},
+                          {0.05, 0.22, midi_hz(86), 1.0, timbre::bell}};
+    return render_effect(notes);
+}
+
+std::vector<std::int16_t> dollar() {
+    // A short bright "ding-ding", higher and quicker than the purchase.
+    const note notes[] = {{0.00, 0.06, midi_hz(88), 0.7, timbre::coin},
+                          {0.05, 0.22, midi_hz(95), 1.0, timbre::coin}};
+    return render_effect(notes);
+}
+
+std::vector<std::int16_t> radar() {
+    // Two scanner beeps, the second higher: the meter is full again.
+    const note notes[] = {{0.00, 0.09, midi_hz(81), 1.0, timbre::bell},
+                          {0.13, 0.16, midi_hz(88), 1.0, timbre::bell}};
+    return render_effect(notes);
+}
+
+std::vector<std::int16_t> siren() {
+    // The police "wee-woo", twice.
+    std::vector<note> notes;
+    for (int i = 0; i < 4; ++i) notes.push_back({i * 0.22, 0.2, midi_hz(i % 2 == 0 ? 79 : 74), 1.0, timbre::horn});
+    return render_effect(notes);
+}
+
+std::vector<std::int16_t> catch_sound() {
+    // A low thump under two falling horn notes: she is caught.
+    const note notes[] = {{0.00, 0.35, midi_hz(36), 1.0, timbre::bass},
+                          {0.00, 0.12, midi_hz(58), 0.8, timbre::horn},
+                          {0.13, 0.35, midi_hz(53), 0.8, timbre::horn}};
     return render_effect(notes);
 }
 
@@ -252,6 +289,11 @@ constexpr sound_entry sounds[] = {
     {"Menu_Click", menu_click},
     {"Buy_Item", buy_item},
     {"New_Item", new_item},
+    {"Door_Change", door_change},
+    {"Dollar", dollar},
+    {"Radar", radar},
+    {"Siren", siren},
+    {"Catch", catch_sound},
     {"Level_Music_01", level_music_01},
     {"Level_Music_02", level_music_02},
 };

@@ -1,6 +1,7 @@
 #pragma once
 // The game's sounds, synthesised at start-up instead of loaded from files: the effects
-// "Success", "Fail", "Menu_Click", "Buy_Item", "New_Item" and the level musics
+// "Success", "Fail", "Menu_Click", "Buy_Item", "New_Item", the course's "Door_Change",
+// "Dollar", "Radar", "Siren", "Catch", and the level musics
 // "Level_Music_01", "Level_Music_02". The same name always gives the same samples.
 // Each music is a whole number of bars whose note tails wrap round to its start, so it
 // loops without a seam.

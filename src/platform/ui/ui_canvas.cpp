@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/runtime/world.h"
+#include "platform/ui/ui_system.h"
+
 namespace bl {
 
 screen_fit screen_fit::for_window(vec2 window_size) {
@@ -10,6 +13,17 @@ screen_fit screen_fit::for_window(vec2 window_size) {
     if (!(scale > 0)) return {};
     const vec2 used{ui_canvas::reference_width * scale, ui_canvas::reference_height * scale};
     return {scale, (window_size - used) * 0.5f};
+}
+
+pixel_rect screen_fit::window_in_reference(vec2 window_size) const {
+    const vec2 a = to_reference({0, 0}), b = to_reference(window_size);
+    return {a.x, a.y, b.x, b.y};
+}
+
+pixel_rect ui_canvas::window_rect_of(const game_object& o) {
+    const world* w = o.owner_world();
+    const ui_system* ui = w ? w->find_system<ui_system>() : nullptr;
+    return ui ? ui->window_rect() : reference_rect();
 }
 
 } // namespace bl

@@ -44,6 +44,7 @@ ui_frame frame_of(const game_object& o) {
 } // namespace
 
 pixel_rect ui_rect::rect_of(const game_object& o) {
+    if (const ui_rect* own = o.get_component<ui_rect>(); own && own->fill_window) return ui_canvas::window_rect_of(o);
     const ui_frame f = frame_of(o);
     const vec2 a = f.apply({f.layout.x0, f.layout.y0}), b = f.apply({f.layout.x1, f.layout.y1});
     return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};

@@ -11,7 +11,11 @@
 //   -> a 300 x 150 box centred horizontally, 50 px above the bottom edge.
 //
 // An object without a ui_rect takes its parent's rectangle; a canvas is the whole
-// reference screen.
+// reference screen. An element with fill_window covers the whole window instead, bars
+// included, whatever its anchors, offsets and ancestors' scales say, while its children are
+// still placed in the rectangle its anchors give: the dim or backdrop of a screen or popup
+// leaves no band of the game showing on a screen of another shape, and the screen's
+// content keeps its layout.
 #include "platform/runtime/component.h"
 #include "platform/runtime/object.h"
 #include "platform/ui/pixel_rect.h"
@@ -24,6 +28,7 @@ public:
     vec2 anchor_max{1, 1};
     vec2 offset_min{0, 0};
     vec2 offset_max{0, 0};
+    bool fill_window = false;
 
     // This rectangle placed inside `parent`.
     pixel_rect place_in(pixel_rect parent) const;

@@ -58,7 +58,7 @@ void ui_scroll_list::layout() {
 }
 
 pixel_rect ui_scroll_list::clip_at(const game_object& o) {
-    pixel_rect clip = ui_canvas::reference_rect();
+    pixel_rect clip = ui_canvas::window_rect_of(o);
     for (const game_object* at = &o; at; at = at->parent())
         if (at->get_component<ui_scroll_list>()) clip = intersect(clip, ui_rect::rect_of(*at));
     return clip;

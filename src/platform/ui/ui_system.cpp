@@ -1,5 +1,6 @@
 #include "platform/ui/ui_system.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 #include "platform/ui/ui_canvas.h"
@@ -10,11 +11,20 @@ namespace bl {
 
 namespace {
 
-template <class F> void walk_active(game_object& o, bool under_canvas, F& f) {
+template <class F> void walk_active(game_object& o, F& f) {
     if (!o.active_in_hierarchy()) return;
-    under_canvas = under_canvas || o.get_component<ui_canvas>() != nullptr;
-    if (under_canvas) f(o);
-    for (int i = 0; i < o.child_count(); ++i) walk_active(*o.child(i), under_canvas, f);
+    f(o);
+    for (int i = 0; i < o.child_count(); ++i) walk_active(*o.child(i), f);
+}
+
+// The outermost active canvases, in hierarchy order; a canvas inside another belongs to it.
+void find_canvases(game_object& o, std::vector<game_object*>& out) {
+    if (!o.active_in_hierarchy()) return;
+    if (o.get_component<ui_canvas>()) {
+        out.push_back(&o);
+        return;
+    }
+    for (int i = 0; i < o.child_count(); ++i) find_canvases(*o.child(i), out);
 }
 
 bool subtree_holds(const game_object& o, const game_object* target) {
@@ -59,10 +69,20 @@ template <class F> void send(game_object* target, bool for_drags, F f) {
 } // namespace
 
 template <class F> void ui_system::for_each_ui_object(F f) const {
+    std::vector<game_object*> canvases;
     for (int s = 0; s < world_.scene_count(); ++s) {
         const scene& sc = *world_.scene_at(s);
-        for (int r = 0; r < sc.root_count(); ++r) walk_active(*sc.root(r), false, f);
+        for (int r = 0; r < sc.root_count(); ++r) find_canvases(*sc.root(r), canvases);
     }
+    std::stable_sort(canvases.begin(), canvases.end(), [](const game_object* a, const game_object* b) {
+        return a->get_component<ui_canvas>()->sort_order < b->get_component<ui_canvas>()->sort_order;
+    });
+    for (game_object* canvas : canvases) walk_active(*canvas, f);
+}
+
+void ui_system::set_window_size(vec2 size) {
+    window_rect_ = size.x > 0 && size.y > 0 ? screen_fit::for_window(size).window_in_reference(size)
+                                             : ui_canvas::reference_rect();
 }
 
 game_object* ui_system::element_at(vec2 pos) const {
@@ -111,7 +131,8 @@ void ui_system::deliver_press(vec2 pos) {
     // One pointer: a press while held ends the held gesture first, without a click.
     if (held_) deliver_release(last_pos_, false);
     held_ = true;
-    last_pos_ = pos;
+    last_pos_ = press_pos_ = pos;
+    dragged_away_ = false;
     game_object* hit = element_at(pos);
     pressed_ = handler_object(hit, false);
     dragged_ = handler_object(hit, true);
@@ -123,6 +144,7 @@ void ui_system::deliver_move(vec2 pos) {
     const vec2 delta = pos - last_pos_;
     if (delta == vec2{}) return;
     last_pos_ = pos;
+    if ((pos - press_pos_).length() > tap_slop) dragged_away_ = true;
     send(dragged_, true, [&](ui_pointer_handler& h) { h.on_pointer_drag(delta); });
 }
 
@@ -130,7 +152,8 @@ void ui_system::deliver_release(vec2 pos, bool may_click) {
     if (!held_) return;
     game_object* target = pressed_;
     // Judged from where the pointer is, before any release handler moves things around.
-    const bool click = may_click && target && handler_object(element_at(pos), false) == target;
+    const bool click = may_click && !dragged_away_ && (pos - press_pos_).length() <= tap_slop && target &&
+                       handler_object(element_at(pos), false) == target;
     held_ = false;
     last_pos_ = pos;
     pressed_ = dragged_ = nullptr;

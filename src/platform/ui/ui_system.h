@@ -3,9 +3,12 @@
 //
 // The host queues pointer reports in reference pixels (press, move, release); the world's
 // input step delivers them, in order, as the contract in ui_pointer_handler.h describes.
-// There is no drag threshold: every move while held is a drag of the movement since the
-// previous report (a move to the same place is not a movement and is dropped). One pointer
-// is tracked; a press while one is held first releases the held one where it last was.
+// Every move while held is a drag of the movement since the previous report (a move to the
+// same place is not a movement and is dropped), so steering follows the finger from its
+// first pixel. A press whose pointer went farther than tap_slop from where it went down is
+// a drag, not a tap: its release clicks nothing, for every button and list alike. One
+// pointer is tracked; a press while one is held first releases the held one where it last
+// was.
 //
 // The late step advances cross-fades and lays out scroll lists before the frame is drawn.
 //
@@ -14,12 +17,17 @@
 #include <vector>
 
 #include "platform/runtime/world.h"
+#include "platform/ui/ui_canvas.h"
 #include "platform/ui/ui_graphic.h"
 
 namespace bl {
 
 class ui_system : public world_system {
 public:
+    // How far, in reference pixels, a press may wander and still be a tap: about two
+    // millimetres on a phone, more than a finger trembles and less than a scroll.
+    static constexpr float tap_slop = 30;
+
     explicit ui_system(world& w) : world_(w) {}
 
     // Pointer reports from the host, delivered at the next input step.
@@ -27,6 +35,12 @@ public:
     void move(vec2 pos) { queue_.push_back({report::kind::move, pos}); }
     void release(vec2 pos) { queue_.push_back({report::kind::release, pos}); }
     bool pointer_held() const { return held_; }
+
+    // The window's size, in any unit (only its shape counts), as the host last set it; the
+    // reference screen's until then.
+    void set_window_size(vec2 size);
+    // The whole window in reference pixels: the reference screen and the bars around it.
+    pixel_rect window_rect() const { return window_rect_; }
 
     // The topmost element the pointer at `pos` would hit now; nullptr over nothing.
     game_object* element_at(vec2 pos) const;
@@ -51,9 +65,12 @@ private:
     static void lay_out_scroll_list(game_object& o);
 
     world& world_;
+    pixel_rect window_rect_ = ui_canvas::reference_rect();
     std::vector<report> queue_;
     bool held_ = false;
     vec2 last_pos_;
+    vec2 press_pos_;
+    bool dragged_away_ = false; // the held pointer went farther than tap_slop
     // The object whose handlers took the press, and the one drags go to (the same, or an
     // ancestor when the first leaves drags alone); null when nothing takes them.
     game_object* pressed_ = nullptr;

@@ -39,8 +39,9 @@ void register_ui_types(type_registry& reg) {
                                                     {"center", text_alignment::center},
                                                     {"right", text_alignment::right}});
 
-    reg.add<ui_canvas>("ui_canvas");
+    reg.add<ui_canvas>("ui_canvas").field("sort_order", &ui_canvas::sort_order);
     reg.add<ui_rect>("ui_rect")
+        .field("fill_window", &ui_rect::fill_window)
         .field("anchor_min", &ui_rect::anchor_min)
         .field("anchor_max", &ui_rect::anchor_max)
         .field("offset_min", &ui_rect::offset_min)

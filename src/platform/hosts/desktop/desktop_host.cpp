@@ -3,31 +3,17 @@
 #include <SDL.h>
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <string_view>
 
-#include "platform/hosts/headless/run_control.h"
-#include "platform/hosts/native/data_dir.h"
+#include "platform/hosts/native/native_wiring.h"
 #include "platform/hosts/native/openal_audio_device.h"
-#include "platform/hosts/native/sqlite_store.h"
 #include "platform/render/png_file.h"
 #include "platform/services/silent_audio_device.h"
+#include "platform/ui/ui_system.h"
 
 namespace bl {
 
 namespace {
-
-namespace fs = std::filesystem;
-
-constexpr int failure_exit_code = 1;
-// A frame longer than this (the window was dragged, the machine slept) counts as this long,
-// so the game does not leap ahead; the real-time clock still gets the whole pause.
-constexpr float longest_frame = 0.25f;
-
-void print_line(const std::string& line) {
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    std::fputc('\n', stderr);
-}
 
 std::unique_ptr<audio_device> open_sound(bool silent) {
     if (!silent)
@@ -76,34 +62,22 @@ desktop_host::desktop_host(const command_line_options& options, const desktop_op
 
 desktop_host::~desktop_host() = default;
 
-std::unique_ptr<desktop_host> desktop_host::open(const command_line_options& options, const desktop_options& desktop,
-                                                 std::optional<input_script> script, std::string& error) {
+std::unique_ptr<desktop_host> desktop_host::open(const game_program& game, const command_line_options& options,
+                                                 const desktop_options& desktop, std::optional<input_script> script,
+                                                 std::string& error) {
     std::unique_ptr<desktop_host> host(new desktop_host(options, desktop));
     host->window_ = desktop_window::open(desktop.window_width, desktop.window_height, error);
     if (!host->window_) return nullptr;
     host->renderer_ = renderer::create(&desktop_window::gl_function, error);
     if (!host->renderer_) return nullptr;
 
-    const std::string data_dir = options.data_dir.empty() ? default_data_dir() : options.data_dir;
-    host->store_ = sqlite_store::open((fs::path(data_dir) / "brightlane.db").string(), error);
-    if (!host->store_) return nullptr;
     host->audio_ = open_sound(!desktop.screenshot_path.empty());
-    host->log_ = std::make_unique<event_log>(fs::path(data_dir) / "analytics.jsonl");
-    host->analytics_ = std::make_unique<event_log_analytics>(*host->log_);
-    host->publisher_ = std::make_unique<event_log_publisher>(*host->log_);
-
-    const host_services services{.store = host->store_.get(),
-                                 .audio = host->audio_.get(),
-                                 .haptic = &host->haptics_,
-                                 .analytics = host->analytics_.get(),
-                                 .publisher = host->publisher_.get()};
-    const std::string scene_dir = options.scene_dir.empty() ? shipped_scene_dir() : options.scene_dir;
-    host->session_ = std::make_unique<game_session>(scene_dir, options.seed, services);
-    world& w = host->session_->game_world();
-    host->log_->set_clock(&w.time());
-    host->run_ = std::make_unique<run_control>(*host->session_, options, std::move(script));
-    if (!host->session_->start(error)) return nullptr;
-    host->pointer_ = std::make_unique<pointer_input>(host->session_->ui());
+    host->wiring_ = open_native_wiring(game, options, *host->audio_, host->haptics_, nullptr, error);
+    if (!host->wiring_) return nullptr;
+    game_session& session = host->wiring_->session();
+    host->run_ = std::make_unique<run_control>(session, options, std::move(script));
+    if (!session.start(error)) return nullptr;
+    host->pointer_ = std::make_unique<pointer_input>(session.ui());
     return host;
 }
 
@@ -122,12 +96,15 @@ bool desktop_host::pump_events() {
     return go_on;
 }
 
-void desktop_host::step(float delta, float real_delta) { session_->game_world().frame(delta, real_delta); }
+void desktop_host::step(float delta, float real_delta) {
+    wiring_->session().ui().set_window_size(window_->size());
+    game_world().frame(delta, real_delta);
+}
 
 void desktop_host::draw() {
     int width = 0, height = 0;
     window_->drawable_size(width, height);
-    renderer_->draw(session_->game_world(), width, height);
+    renderer_->draw(game_world(), width, height);
 }
 
 bool desktop_host::play(std::string& error) {
@@ -157,38 +134,32 @@ bool desktop_host::screenshot(std::string& error) {
             if (error.empty()) error = desktop_.screenshot_path + ": a level scene was refused before the screenshot";
             return false;
         }
-    } while (!time_reached(game_world().time().game_time, at));
+    } while (!time_reached(game_world().time().real_time, at));
     draw();
     int width = 0, height = 0;
     window_->drawable_size(width, height);
     return write_png(desktop_.screenshot_path, width, height, renderer_->read_pixels(width, height), error);
 }
 
-int run_desktop(const command_line_options& options, const desktop_options& desktop) {
+int run_desktop(const game_program& game, const command_line_options& options, const desktop_options& desktop) {
     if (options.print_events || options.dump_store)
         return report_usage_error("--events and --dump-store are for --headless runs");
-    std::string error;
     std::optional<input_script> script;
-    if (!options.script_path.empty()) {
-        script = load_input_script(options.script_path, error);
-        if (!script) {
-            print_line(error);
-            return usage_exit_code;
-        }
-    }
+    if (!read_script_option(options, script)) return usage_exit_code;
+    std::string error;
     sdl_library sdl;
     if (!sdl.start(error)) {
-        print_line("brightlane: no display to open a window on (" + error +
+        print_line(stderr, "brightlane: no display to open a window on (" + error +
                    "); play without one with `brightlane --headless --seconds 30`, or in a browser with `scripts/web`");
         return failure_exit_code;
     }
-    std::unique_ptr<desktop_host> host = desktop_host::open(options, desktop, std::move(script), error);
+    std::unique_ptr<desktop_host> host = desktop_host::open(game, options, desktop, std::move(script), error);
     if (!host) {
-        print_line("brightlane: " + error);
+        print_line(stderr, "brightlane: " + error);
         return failure_exit_code;
     }
     const bool done = desktop.screenshot_path.empty() ? host->play(error) : host->screenshot(error);
-    if (!error.empty()) print_line("brightlane: " + error);
+    if (!error.empty()) print_line(stderr, "brightlane: " + error);
     return done ? 0 : failure_exit_code;
 }
 

@@ -2,7 +2,7 @@
 // The desktop host: the game in a window. Each frame it reads the window's events (mouse
 // and touch become the UI's pointer, controllers come and go), runs one frame of the world
 // on the wall clock, draws it and swaps. Escape or closing the window ends the loop; the
-// host then closes the world, the clients and, last, the store.
+// host then closes the world, the clients and the store.
 //
 // Its services: the saved game in <data-dir>/brightlane.db and the event log
 // <data-dir>/analytics.jsonl (as the headless host), sound through the system's OpenAL
@@ -10,7 +10,7 @@
 //
 // Screenshot runs (--screenshot FILE --at S) step the world by the fixed --dt with real
 // time following it, silent and as fast as they can, and draw only the frame they write, so
-// the picture of a given game time is the same on every run.
+// the picture of a given moment is the same on every run.
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,14 +19,12 @@
 #include "platform/hosts/desktop/desktop_window.h"
 #include "platform/hosts/desktop/pointer_input.h"
 #include "platform/hosts/desktop/rumble_haptics.h"
-#include "platform/hosts/game_session.h"
-#include "platform/hosts/headless/command_line.h"
-#include "platform/hosts/headless/input_script.h"
-#include "platform/hosts/headless/run_control.h"
 #include "platform/render/renderer.h"
-#include "platform/services/analytics_clients.h"
+#include "platform/run/command_line.h"
+#include "platform/run/host_wiring.h"
+#include "platform/run/input_script.h"
+#include "platform/run/run_control.h"
 #include "platform/services/audio_device.h"
-#include "platform/services/key_value_store.h"
 
 namespace bl {
 
@@ -34,10 +32,10 @@ class desktop_host {
 public:
     // SDL's video, events and game-controller subsystems must be up. Opens the window, the
     // store, the sound and the main scene; nullptr and one error line when one of them fails.
-    static std::unique_ptr<desktop_host> open(const command_line_options& options, const desktop_options& desktop,
-                                              std::optional<input_script> script, std::string& error);
-    // The world goes first, then the clients and the sound; the store closes last, then
-    // the window.
+    static std::unique_ptr<desktop_host> open(const game_program& game, const command_line_options& options,
+                                              const desktop_options& desktop, std::optional<input_script> script,
+                                              std::string& error);
+    // The world goes first, then the clients and the store, then the sound and the window.
     ~desktop_host();
     desktop_host(const desktop_host&) = delete;
     desktop_host& operator=(const desktop_host&) = delete;
@@ -46,14 +44,14 @@ public:
     // quit. False when the game had to stop: a refused level scene (the runtime has logged
     // it; `error` is empty) or a failed click of the script (`error` is its line).
     bool play(std::string& error);
-    // Runs to the screenshot's game time and writes it. False with one error line.
+    // Runs to the screenshot's moment (real time, which follows the frame step) and writes it. False with one error line.
     bool screenshot(std::string& error);
 
     // One frame of the world, and drawing it into the window (without swapping).
     void step(float delta, float real_delta);
     void draw();
 
-    world& game_world() { return session_->game_world(); }
+    world& game_world() { return wiring_->game_world(); }
     renderer& view() { return *renderer_; }
     const desktop_window& window() const { return *window_; }
 
@@ -66,13 +64,9 @@ private:
     desktop_options desktop_;
     std::unique_ptr<desktop_window> window_;
     std::unique_ptr<renderer> renderer_;
-    std::unique_ptr<key_value_store> store_;
     std::unique_ptr<audio_device> audio_;
     rumble_haptics haptics_;
-    std::unique_ptr<event_log> log_;
-    std::unique_ptr<event_log_analytics> analytics_;
-    std::unique_ptr<event_log_publisher> publisher_;
-    std::unique_ptr<game_session> session_;
+    std::unique_ptr<host_wiring> wiring_;
     std::unique_ptr<pointer_input> pointer_;
     std::unique_ptr<run_control> run_;
 };
@@ -80,6 +74,6 @@ private:
 // The windowed program from its parsed command line. Exit status: 0 done; 1 no display, or
 // the store, a scene file, the screenshot or a click of the script failed (one line on
 // stderr); 2 a bad script.
-int run_desktop(const command_line_options& options, const desktop_options& desktop);
+int run_desktop(const game_program& game, const command_line_options& options, const desktop_options& desktop);
 
 } // namespace bl

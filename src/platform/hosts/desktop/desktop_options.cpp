@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-#include "platform/hosts/headless/number_text.h"
+#include "platform/run/number_text.h"
+#include "platform/services/printable_text.h"
 
 namespace bl {
 
@@ -55,10 +56,10 @@ std::optional<desktop_options> take_desktop_options(std::span<const char* const>
         bool ok = true;
         if (word == "--window") {
             ok = window_given = read_window_size(value, result);
-            if (!ok) error = "--window: expected a size such as 540x960, got \"" + std::string(value) + "\"";
+            if (!ok) error = "--window: expected a size such as 540x960, got " + quoted_printable(value);
         } else if (word == "--at") {
             ok = read_time(value, result);
-            if (!ok) error = "--at: expected seconds, 0 or more, got \"" + std::string(value) + "\"";
+            if (!ok) error = "--at: expected seconds, 0 or more, got " + quoted_printable(value);
         } else {
             result.screenshot_path = std::string(value);
             ok = !value.empty();

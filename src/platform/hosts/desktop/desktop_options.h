@@ -1,12 +1,13 @@
 #pragma once
 // The options only the windowed game has, taken out of the command line before the shared
-// options are read (platform/hosts/headless/command_line.h):
+// options are read (platform/run/command_line.h):
 //
 //   brightlane [--window WxH] [--screenshot FILE --at S] [shared options without --headless]
 //
 // --window sets the window's starting size (it stays resizable). --screenshot runs the game
 // on the fixed frame step (--dt) with real time following it, as the headless host does, and
-// writes the frame whose game time first reaches --at as a PNG, then exits.
+// writes the frame whose real time (the sum of the frame steps) first reaches --at as a PNG,
+// then exits.
 #include <optional>
 #include <span>
 #include <string>

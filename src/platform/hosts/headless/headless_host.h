@@ -15,14 +15,11 @@
 #include <optional>
 #include <string>
 
-#include "platform/hosts/game_session.h"
-#include "platform/hosts/headless/command_line.h"
-#include "platform/hosts/headless/event_printer.h"
-#include "platform/hosts/headless/input_script.h"
-#include "platform/hosts/headless/run_control.h"
-#include "platform/services/analytics_clients.h"
+#include "platform/run/command_line.h"
+#include "platform/run/host_wiring.h"
+#include "platform/run/input_script.h"
+#include "platform/run/run_control.h"
 #include "platform/services/haptics.h"
-#include "platform/services/key_value_store.h"
 #include "platform/services/silent_audio_device.h"
 
 namespace bl {
@@ -32,14 +29,14 @@ public:
     // Opens the store and the event log under the data folder and creates the main scene.
     // nullptr and one error line when the store cannot be opened or the main scene file is
     // refused. Printed reports and the store dump go to `out`.
-    static std::unique_ptr<headless_host> open(const command_line_options& options, std::optional<input_script> script,
-                                               std::FILE* out, std::string& error);
+    static std::unique_ptr<headless_host> open(const game_program& game, const command_line_options& options,
+                                               std::optional<input_script> script, std::FILE* out, std::string& error);
     // The world goes first, then the clients; the store closes last.
     ~headless_host();
     headless_host(const headless_host&) = delete;
     headless_host& operator=(const headless_host&) = delete;
 
-    // Runs frames until the run's length (--frames, or the first frame whose game time
+    // Runs frames until the run's length (--frames, or the first frame whose real time
     // reaches --seconds) or the script's quit. False when the run had to stop: a click of
     // the script failed (`error` is its line) or a level scene file was refused (`error` is
     // empty: the runtime has logged the line already).
@@ -48,29 +45,23 @@ public:
     // Prints the whole store as one JSON object on one line, in key order.
     void dump_store() const;
 
-    world& game_world() { return session_->game_world(); }
-    key_value_store& store() { return *store_; }
+    world& game_world() { return wiring_->game_world(); }
+    key_value_store& store() { return wiring_->store(); }
 
 private:
-    headless_host(const command_line_options& options, std::unique_ptr<key_value_store> store,
-                  const std::string& data_dir, std::FILE* out);
+    headless_host(const command_line_options& options, std::FILE* out) : options_(options), out_(out) {}
 
     command_line_options options_;
     std::FILE* out_;
-    std::unique_ptr<key_value_store> store_;
     silent_audio_device audio_;
     null_haptics haptics_;
-    event_log log_;
-    event_log_analytics analytics_;
-    event_log_publisher publisher_;
-    std::unique_ptr<event_printer> printer_; // --events
-    std::unique_ptr<game_session> session_;
+    std::unique_ptr<host_wiring> wiring_;
     std::unique_ptr<run_control> run_;
 };
 
 // The headless program from its parsed command line: reads the script, runs, dumps the
 // store if asked. Exit status: 0 done; 1 the store, a scene file or a click of the script
 // failed (one line on stderr); 2 a bad script or a run that would never end.
-int run_headless(const command_line_options& options);
+int run_headless(const game_program& game, const command_line_options& options);
 
 } // namespace bl

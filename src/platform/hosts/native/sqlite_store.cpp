@@ -1,17 +1,28 @@
 #include "platform/hosts/native/sqlite_store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <optional>
 
 #include "platform/services/debug_log.h"
+#include "platform/services/printable_text.h"
 
 namespace bl {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // Marks a database file as a Bright Lane store ("BLan"), so we never mistake another
 // program's database for ours, nor overwrite one.
@@ -47,31 +58,51 @@ int query_int(sqlite3* db, const char* sql, std::int64_t& result) {
     return rc;
 }
 
+// Result codes that say the file's bytes are not a store we can use, as opposed to a store we
+// cannot reach just now (locked, unreadable, out of memory).
+bool is_content_fault(int rc) {
+    const int primary = rc & 0xFF;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT ||
+           primary == SQLITE_ERROR || primary == SQLITE_SCHEMA;
+}
+
 // Why the existing file at `path` cannot be used as our store, or nothing when it can. It is
 // read through a read-only connection: a writable one could roll a foreign journal back into
 // the file, or checkpoint a foreign write-ahead log into it when it closes.
-std::optional<std::string> refusal(const std::string& path) {
+struct refusal_reason {
+    std::string text;
+    bool not_ours = false; // the file holds something else: it is moved aside
+};
+
+std::optional<refusal_reason> refusal(const std::string& path) {
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    std::optional<std::string> reason;
+    std::optional<refusal_reason> reason;
     std::int64_t application_id = 0;
     std::int64_t format = 0;
     std::int64_t objects = 0;
     if (rc == SQLITE_OK) rc = query_int(db, "PRAGMA application_id", application_id);
     if (rc == SQLITE_OK) rc = query_int(db, "PRAGMA user_version", format);
     if (rc == SQLITE_OK) rc = query_int(db, "SELECT count(*) FROM sqlite_schema", objects);
+    // One of ours must have the table this build reads, as this build reads it.
+    std::int64_t rows = 0;
+    const bool ours = rc == SQLITE_OK && application_id == store_application_id && format == store_format;
+    if (ours) rc = query_int(db, "SELECT count(*) FROM (SELECT key, value FROM prefs LIMIT 1)", rows);
 
     if (rc == SQLITE_NOTADB)
-        reason = "not a Bright Lane store (" + message_of(db) + ")";
+        reason = {"not a Bright Lane store (" + message_of(db) + ")", true};
+    else if (is_content_fault(rc))
+        reason = {"a damaged store (" + message_of(db) + ")", true};
     else if (rc != SQLITE_OK)
-        reason = "cannot read the store (" + message_of(db) + ")";
+        reason = {"cannot read the store (" + message_of(db) + ")", false};
     else if (application_id == store_application_id && format != store_format)
-        reason = "store format " + std::to_string(format) + " is not the one this game reads (" +
-                 std::to_string(store_format) + ")";
+        reason = {"store format " + std::to_string(format) + " is not the one this game reads (" +
+                      std::to_string(store_format) + ")",
+                  true};
     else if (application_id != store_application_id && application_id != 0)
-        reason = "not a Bright Lane store (a database of another program)";
+        reason = {"not a Bright Lane store (a database of another program)", true};
     else if (application_id == 0 && objects > 0)
-        reason = "not a Bright Lane store (a database with other tables)";
+        reason = {"not a Bright Lane store (a database with other tables)", true};
     sqlite3_close_v2(db);
     return reason;
 }
@@ -103,7 +134,84 @@ std::optional<store_value> column_value(sqlite3_stmt* statement, int column) {
     }
 }
 
-std::string quoted(std::string_view key) { return "\"" + std::string(key) + "\""; }
+std::string quoted(std::string_view key) { return quoted_printable(key); }
+
+// A value column_value() does not give, as JSON text: what a dump shows and a log line quotes.
+std::string unreadable_json(sqlite3_stmt* statement, int column) {
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER: return std::to_string(sqlite3_column_int64(statement, column));
+    case SQLITE_FLOAT: {
+        const double value = sqlite3_column_double(statement, column);
+        if (!std::isfinite(value)) return value > 0 ? "\"Inf\"" : "\"-Inf\"";
+        char text[32];
+        const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+        return std::string(text, end);
+    }
+    case SQLITE_BLOB: return "\"blob of " + std::to_string(sqlite3_column_bytes(statement, column)) + " bytes\"";
+    default: return "null";
+    }
+}
+
+// How long a call may wait for another connection's write lock: long while the store is set up
+// at start, short once the game runs (a save in the frame loop).
+constexpr int setup_busy_ms = 2000;
+constexpr int save_busy_ms = 50;
+
+std::string errno_text() { return std::strerror(errno); }
+
+// Why the store cannot live at `path` at all, whatever the file holds: the program cannot go
+// on there. Its folder is created when missing.
+std::optional<std::string> unusable_place(const std::string& path) {
+    std::error_code ec;
+    const fs::path file(path);
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    fs::create_directories(folder, ec);
+    if (ec) return "cannot create its folder (" + ec.message() + ")";
+    if (fs::is_directory(file, ec)) return "is a folder, not a store file";
+    if (access(folder.c_str(), W_OK | X_OK) != 0)
+        return "its folder " + printable(folder.string()) + " cannot be written (" + errno_text() + ")";
+    if (fs::exists(file, ec) && access(path.c_str(), R_OK | W_OK) != 0)
+        return "the file cannot be read and written (" + errno_text() + ")";
+    return std::nullopt;
+}
+
+// The files SQLite keeps beside a database: its write-ahead log and its index, and the
+// rollback journal another program may have left.
+constexpr std::string_view companion_suffixes[] = {"", "-wal", "-shm", "-journal"};
+
+// Renames without replacing anything already there.
+bool rename_no_replace(const std::string& from, const std::string& to) {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system without the flag: a hard link cannot replace either.
+    return link(from.c_str(), to.c_str()) == 0 && unlink(from.c_str()) == 0;
+}
+
+// Moves the file at `path` and its companions, renamed and so byte for byte, to
+// "<path>.broken-N" (with the same suffixes, so SQLite still reads them as one database), N
+// the first number no earlier broken store uses. The new name, or nothing and why.
+std::optional<std::string> set_aside(const std::string& path, std::string& why) {
+    constexpr int most_kept = 1000;
+    for (int n = 1; n <= most_kept; ++n) {
+        const std::string target = path + ".broken-" + std::to_string(n);
+        std::error_code ec;
+        const bool taken = std::any_of(std::begin(companion_suffixes), std::end(companion_suffixes), [&](auto suffix) {
+            return fs::symlink_status(target + std::string(suffix), ec).type() != fs::file_type::not_found;
+        });
+        if (taken) continue;
+        for (std::string_view suffix : companion_suffixes) {
+            const std::string from = path + std::string(suffix);
+            if (fs::symlink_status(from, ec).type() == fs::file_type::not_found) continue;
+            if (!rename_no_replace(from, target + std::string(suffix))) {
+                why = errno_text();
+                return std::nullopt;
+            }
+        }
+        return target;
+    }
+    why = std::to_string(most_kept) + " broken stores are kept beside it already";
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -111,27 +219,50 @@ void sqlite_store::connection_closer::operator()(sqlite3* db) const { sqlite3_cl
 void sqlite_store::statement_finalizer::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 
 std::unique_ptr<sqlite_store> sqlite_store::open(const std::string& path, std::string& error) {
-    namespace fs = std::filesystem;
+    const std::string shown = printable(path);
     auto fail = [&](const std::string& reason) {
-        error = path + ": " + reason;
+        error = shown + ": " + reason;
         return nullptr;
     };
+    if (auto reason = unusable_place(path)) return fail(*reason);
+    // A file that is not a store we can use is moved aside once, and the game starts on a
+    // fresh store: a player must never be locked out by a damaged or foreign file.
+    for (bool moved = false;; moved = true) {
+        std::string reason;
+        bool not_ours = false;
+        std::error_code ec;
+        // Everything that decides whether the file is ours runs before the first write: even
+        // switching to WAL rewrites bytes of the file's header.
+        if (fs::exists(path, ec))
+            if (auto refused = refusal(path)) {
+                reason = refused->text;
+                not_ours = refused->not_ours;
+            }
+        if (reason.empty())
+            if (auto store = connect(path, reason, not_ours)) {
+                error.clear();
+                return store;
+            }
+        if (!not_ours || moved) return fail(reason);
+        std::string why;
+        const auto aside = set_aside(path, why);
+        if (!aside) return fail(reason + "; cannot move it aside (" + why + ")");
+        debug_log(shown + ": " + reason + "; moved aside to " + printable(*aside) + ", starting a fresh store");
+    }
+}
 
-    std::error_code ec;
-    const fs::path file(path);
-    if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
-    if (ec) return fail("cannot create its folder (" + ec.message() + ")");
-    // Everything that decides whether the file is ours runs before the first write: even
-    // switching to WAL rewrites bytes of the file's header.
-    if (fs::exists(file, ec))
-        if (auto reason = refusal(path)) return fail(*reason);
-
+std::unique_ptr<sqlite_store> sqlite_store::connect(const std::string& path, std::string& reason, bool& not_ours) {
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     owned_connection db(raw);
-    if (rc != SQLITE_OK) return fail("cannot open the store (" + message_of(raw) + ")");
-    // Another running copy of the game may hold the write lock for a moment.
-    sqlite3_busy_timeout(raw, 2000);
+    auto fail = [&](const std::string& what) {
+        reason = what + " (" + message_of(raw) + ")";
+        not_ours = raw && is_content_fault(sqlite3_extended_errcode(raw));
+        return nullptr;
+    };
+    if (rc != SQLITE_OK) return fail("cannot open the store");
+    // Setting up may wait a while for another running copy of the game.
+    sqlite3_busy_timeout(raw, setup_busy_ms);
     // FULL syncs the log at every commit, so a write that has returned survives a power cut.
     std::int64_t application_id = 0;
     bool ready = sqlite3_exec(raw, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;", nullptr, nullptr,
@@ -139,11 +270,13 @@ std::unique_ptr<sqlite_store> sqlite_store::open(const std::string& path, std::s
                  query_int(raw, "PRAGMA application_id", application_id) == SQLITE_OK;
     if (ready && application_id == 0)
         ready = sqlite3_exec(raw, schema_sql().c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
-    if (!ready) return fail("cannot set up the store (" + message_of(raw) + ")");
+    if (!ready) return fail("cannot set up the store");
 
     std::unique_ptr<sqlite_store> store(new sqlite_store(path, std::move(db)));
-    if (!store->prepare_statements(error)) return nullptr;
-    error.clear();
+    if (!store->prepare_statements()) return fail("cannot read the store");
+    // Saves run inside the frame loop: a store locked by someone else fails the save quickly
+    // (it is tried again at the next one) instead of freezing the game.
+    sqlite3_busy_timeout(raw, save_busy_ms);
     return store;
 }
 
@@ -151,7 +284,7 @@ sqlite_store::sqlite_store(std::string path, owned_connection db) : path_(std::m
 
 sqlite_store::~sqlite_store() { roll_back(); }
 
-bool sqlite_store::prepare_statements(std::string& error) {
+bool sqlite_store::prepare_statements() {
     const std::pair<owned_statement*, const char*> statements[] = {
         {&get_, "SELECT value FROM prefs WHERE key = ?1"},
         {&set_, "INSERT OR REPLACE INTO prefs (key, value) VALUES (?1, ?2)"},
@@ -162,10 +295,7 @@ bool sqlite_store::prepare_statements(std::string& error) {
         sqlite3_stmt* prepared = nullptr;
         const int rc = sqlite3_prepare_v3(db_.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &prepared, nullptr);
         target->reset(prepared);
-        if (rc != SQLITE_OK) {
-            error = path_ + ": cannot read the store (" + message_of(db_.get()) + ")";
-            return false;
-        }
+        if (rc != SQLITE_OK) return false;
     }
     return true;
 }
@@ -175,8 +305,14 @@ std::optional<store_value> sqlite_store::get(std::string_view key) const {
     bind_text(statement, 1, key);
     std::optional<store_value> value;
     const int rc = sqlite3_step(statement);
-    if (rc == SQLITE_ROW) value = column_value(statement, 0);
-    else if (rc != SQLITE_DONE) log_failure("cannot read " + quoted(key));
+    if (rc == SQLITE_ROW) {
+        value = column_value(statement, 0);
+        if (!value)
+            debug_log(printable(path_) + ": " + quoted(key) + " holds " + unreadable_json(statement, 0) +
+                      ", not an integer of 32 bits or a string; read as absent");
+    } else if (rc != SQLITE_DONE) {
+        log_failure("cannot read " + quoted(key));
+    }
     sqlite3_reset(statement);
     return value;
 }
@@ -206,16 +342,33 @@ std::map<std::string, store_value> sqlite_store::all() const {
     return values;
 }
 
+std::map<std::string, std::string> sqlite_store::unreadable() const {
+    sqlite3_stmt* statement = all_.get();
+    std::map<std::string, std::string> rows;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
+        if (!column_value(statement, 1)) rows.emplace(column_string(statement, 0), unreadable_json(statement, 1));
+    if (rc != SQLITE_DONE) log_failure("cannot read the keys");
+    sqlite3_reset(statement);
+    return rows;
+}
+
 void sqlite_store::begin_group() {
     if (group_depth_++ > 0) return;
     // IMMEDIATE takes the write lock now, so the group cannot fail half-way for want of it.
     group_failed_ = !exec("BEGIN IMMEDIATE", "cannot start a group of writes");
 }
 
-void sqlite_store::commit_group() {
-    if (group_depth_ == 0 || --group_depth_ > 0) return;
-    if (!group_failed_ && !exec("COMMIT", "cannot save a group of writes")) roll_back();
+bool sqlite_store::commit_group() {
+    if (group_depth_ == 0) return false;
+    if (--group_depth_ > 0) return !group_failed_;
+    bool landed = !group_failed_;
+    if (landed && !exec("COMMIT", "cannot save a group of writes")) {
+        roll_back();
+        landed = false;
+    }
     group_failed_ = false;
+    return landed;
 }
 
 void sqlite_store::write(sqlite3_stmt* statement, std::string_view what) {
@@ -247,7 +400,7 @@ void sqlite_store::roll_back() {
 }
 
 void sqlite_store::log_failure(std::string_view what) const {
-    debug_log(path_ + ": " + std::string(what) + " (" + message_of(db_.get()) + ")");
+    debug_log(printable(path_) + ": " + std::string(what) + " (" + message_of(db_.get()) + ")");
 }
 
 } // namespace bl

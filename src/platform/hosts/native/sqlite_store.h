@@ -17,9 +17,13 @@ namespace bl {
 
 class sqlite_store final : public key_value_store {
 public:
-    // Opens the store at `path`, creating the file and its folders when missing. When the file
-    // cannot be used, returns nullptr and sets `error` to one line naming the file; a file that
-    // is not one of our stores is refused before anything is written to it.
+    // Opens the store at `path`, creating the file and its folders when missing. A file that
+    // is not one of our stores, or a damaged one, is moved aside untouched (with its -wal,
+    // -shm and -journal) to "<path>.broken-N" before anything is written to it; one log line
+    // names the new file and a fresh store starts. nullptr, and `error` set to one line
+    // naming the file, only when no store can live there: the folder cannot be created or
+    // written, the path is a folder, the file cannot be read and written, or the store
+    // cannot be reached just now (locked during its set-up).
     static std::unique_ptr<sqlite_store> open(const std::string& path, std::string& error);
 
     // Rolls back a group that was begun and not committed.
@@ -31,11 +35,12 @@ public:
     void set(std::string_view key, const store_value& value) override;
     void remove(std::string_view key) override;
     std::map<std::string, store_value> all() const override;
+    std::map<std::string, std::string> unreadable() const override;
 
     // A group nested in another joins it; the outermost commit lands them all. When a write of
     // the group fails, the whole group is dropped and the previous values stay.
     void begin_group() override;
-    void commit_group() override;
+    bool commit_group() override;
 
 private:
     struct connection_closer {
@@ -48,7 +53,10 @@ private:
     using owned_statement = std::unique_ptr<sqlite3_stmt, statement_finalizer>;
 
     sqlite_store(std::string path, owned_connection db);
-    bool prepare_statements(std::string& error);
+    // Opens and sets up the file, which is ours or new. On failure: nullptr, why, and whether
+    // the file's contents are at fault (rather than the moment).
+    static std::unique_ptr<sqlite_store> connect(const std::string& path, std::string& reason, bool& not_ours);
+    bool prepare_statements();
 
     void write(sqlite3_stmt* statement, std::string_view what);
     bool run(sqlite3_stmt* statement, std::string_view what) const;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/services/debug_log.h"
+#include "platform/services/printable_text.h"
 
 namespace bl {
 
@@ -17,7 +18,7 @@ std::string item_name(std::string_view key) {
 }
 
 void log_item(std::string_view name, std::string_view what) {
-    debug_log("localStorage: " + std::string(name) + ": " + std::string(what));
+    debug_log("localStorage: " + printable(name) + ": " + std::string(what));
 }
 
 void log_refused(std::string_view name) { log_item(name, "write refused (storage full or disabled)"); }
@@ -37,6 +38,29 @@ std::optional<store_value> local_storage_store::decode(std::string_view text) {
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
     if (error != std::errc{} || end != digits.data() + digits.size()) return std::nullopt;
     return store_value{number};
+}
+
+local_storage_store::local_storage_store(web_storage& storage) : storage_(storage) { set_aside_unreadable(); }
+
+void local_storage_store::set_aside_unreadable() {
+    constexpr int most_kept = 1000;
+    for (const std::string& name : storage_.item_names()) {
+        if (!name.starts_with(prefix)) continue;
+        const auto text = storage_.get_item(name);
+        if (!text || decode(*text)) continue;
+        const std::string key = name.substr(prefix.size());
+        std::string aside;
+        for (int n = 1; n <= most_kept && aside.empty(); ++n) {
+            std::string candidate = std::string(broken_prefix) + std::to_string(n) + "." + key;
+            if (!storage_.get_item(candidate)) aside = std::move(candidate);
+        }
+        if (!aside.empty() && storage_.set_item(aside, *text)) {
+            storage_.remove_item(name);
+            log_item(name, "not a saved value; moved aside to " + printable(aside) + ", the key starts fresh");
+        } else {
+            log_item(name, "not a saved value, read as absent (it cannot be moved aside)");
+        }
+    }
 }
 
 std::optional<store_value> local_storage_store::read_stored(std::string_view key) const {
@@ -84,11 +108,12 @@ std::map<std::string, store_value> local_storage_store::all() const {
     return values;
 }
 
-void local_storage_store::commit_group() {
-    if (group_depth_ == 0) return;
-    if (--group_depth_ > 0) return;
-    write_group();
+bool local_storage_store::commit_group() {
+    if (group_depth_ == 0) return false;
+    if (--group_depth_ > 0) return true;
+    const bool landed = write_group();
     pending_.clear();
+    return landed;
 }
 
 bool local_storage_store::write_item(const std::string& name, const pending_write& value) {
@@ -101,20 +126,20 @@ bool local_storage_store::write_item(const std::string& name, const pending_writ
 
 // Writes the group's items one by one, remembering what each held; a refused write puts the
 // earlier ones back.
-void local_storage_store::write_group() {
+bool local_storage_store::write_group() {
     std::vector<std::pair<std::string, std::optional<std::string>>> previous;
     for (const auto& [key, write] : pending_) {
         std::string name = item_name(key);
         auto before = storage_.get_item(name);
         if (!write_item(name, write)) {
-            log_refused(name);
-            log_item(name, "the group of " + std::to_string(pending_.size()) +
-                               " writes was dropped; the previous values stay");
+            log_item(name, "write refused (storage full or disabled); the group of " +
+                               std::to_string(pending_.size()) + " writes was dropped, the previous values stay");
             put_back(previous);
-            return;
+            return false;
         }
         previous.emplace_back(std::move(name), std::move(before));
     }
+    return true;
 }
 
 void local_storage_store::put_back(

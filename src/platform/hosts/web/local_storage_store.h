@@ -34,8 +34,14 @@ public:
 class local_storage_store final : public key_value_store {
 public:
     static constexpr std::string_view prefix = "brightlane.";
+    // Where unreadable items are kept: "brightlane-broken-N." + key, outside our prefix.
+    static constexpr std::string_view broken_prefix = "brightlane-broken-";
 
-    explicit local_storage_store(web_storage& storage) : storage_(storage) {}
+    // Every item of ours that does not hold a saved value (another script's write, a damaged
+    // profile) is moved aside first, text unchanged, to the first broken_prefix name not yet
+    // taken, with one log line naming it; the key then starts fresh. A player is never locked
+    // out by a value the game cannot read.
+    explicit local_storage_store(web_storage& storage);
 
     // An item that is not one of ours ("x", "i:12z") reads as absent, after one log line
     // naming it; nothing is written over it until the game sets that key.
@@ -46,7 +52,7 @@ public:
 
     // A group nested in another joins it; the outermost commit lands them all.
     void begin_group() override { ++group_depth_; }
-    void commit_group() override;
+    bool commit_group() override;
 
     // The item text of a value, and back; nullopt for text that is not one of ours.
     static std::string encode(const store_value& value);
@@ -56,9 +62,10 @@ private:
     // A write waiting in a group: the new value, or nullopt for a removal.
     using pending_write = std::optional<store_value>;
 
+    void set_aside_unreadable();
     std::optional<store_value> read_stored(std::string_view key) const;
     bool write_item(const std::string& name, const pending_write& value);
-    void write_group();
+    bool write_group();
     void put_back(const std::vector<std::pair<std::string, std::optional<std::string>>>& previous);
 
     web_storage& storage_;

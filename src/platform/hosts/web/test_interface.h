@@ -9,6 +9,8 @@
 // on the game screen and reads as "Game"). level is the level counter, coins the coin
 // balance, player the world position of the level's player, playing whether a level is in
 // play. Nothing else of the game is reachable from the page.
+//
+// The host publishes; the program, which knows the game, reads the state.
 #include <optional>
 #include <string_view>
 
@@ -24,18 +26,14 @@ struct test_state {
     bool playing = false;
 };
 
-class test_interface {
+// Reads the state from the running game, once per frame.
+class test_state_source {
 public:
-    // Reads the state from the game's registry.
-    test_state read();
-    // Writes it to window.brightlane.
-    static void publish(const test_state& state);
-
-private:
-    std::string_view section();
-    // The cover alone shows at start-up (the loader) and, once home has shown, while the game
-    // section swaps the level behind it.
-    bool home_seen_ = false;
+    virtual ~test_state_source() = default;
+    virtual test_state read() = 0;
 };
+
+// Writes the state to window.brightlane.
+void publish_test_state(const test_state& state);
 
 } // namespace bl

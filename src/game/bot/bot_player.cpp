@@ -1,0 +1,287 @@
+#include "bot/bot_player.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string_view>
+
+#include "frame/GDG.h"
+#include "gameplay/Dollar.h"
+#include "gameplay/Door.h"
+#include "gameplay/PlayerContainer.h"
+#include "gameplay/PlayerInteractions.h"
+#include "gameplay/Player_Control.h"
+#include "gameplay/Tags.h"
+#include "level/Game_Control.h"
+#include "level/Level_Control.h"
+#include "platform/physics/collider.h"
+#include "platform/ui/ui_button.h"
+#include "platform/ui/ui_rect.h"
+#include "platform/ui/ui_system.h"
+
+namespace bl {
+
+namespace {
+
+using item = bot_player::course_item;
+
+constexpr vec2 finger_home{540, 1500};
+constexpr float max_drag_pixels = 20;      // per frame, about what a quick finger does
+constexpr float player_half_width = 0.4f;  // the player's collider
+constexpr float keep_clear = 0.25f;        // extra room kept from what she avoids
+constexpr int rows_ahead = 4;
+constexpr double button_settle_seconds = 0.5;
+constexpr std::array<std::string_view, 5> buttons_pressed = {"Next_Button", "Claim_Button", "Skip_Button",
+                                                             "Continue_Button", "Retry_Button"};
+
+// The world box of a collider (its box transformed by its object; spheres by their radius).
+void world_extent(const collider& c, float& x0, float& x1, float& z0, float& z1) {
+    const affine m = c.object().local_to_world();
+    const vec3 half = c.shape == collider_shape::box ? c.size * 0.5f : vec3{c.radius, c.radius, c.radius};
+    x0 = z0 = 1e30f;
+    x1 = z1 = -1e30f;
+    for (int i = 0; i < 8; ++i) {
+        const vec3 corner = m.apply(c.center + vec3{i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y,
+                                                    i & 4 ? half.z : -half.z});
+        x0 = std::min(x0, corner.x), x1 = std::max(x1, corner.x);
+        z0 = std::min(z0, corner.z), z1 = std::max(z1, corner.z);
+    }
+}
+
+bool kind_of(std::string_view tag, item::kind& out) {
+    if (tag == Tags::Door) out = item::kind::door;
+    else if (tag == Tags::Radar) out = item::kind::radar;
+    else if (tag == Tags::Police) out = item::kind::police;
+    else if (tag == Tags::Dollar) out = item::kind::dollar;
+    else if (tag == Tags::Finish) out = item::kind::finish;
+    else return false;
+    return true;
+}
+
+std::int32_t value_of(const collider& c, item::kind k) {
+    if (k == item::kind::door)
+        if (const ::Door* d = c.object().get_component<::Door>()) return d->ChangeRatio;
+    if (k == item::kind::dollar)
+        if (const ::Dollar* d = c.object().get_component<::Dollar>()) return d->Amount;
+    return 0;
+}
+
+// Whether standing at x she touches the item, and whether she keeps clear of it.
+bool touches(const item& i, float x) { return x > i.x0 - player_half_width && x < i.x1 + player_half_width; }
+bool near(const item& i, float x) {
+    return x > i.x0 - player_half_width - keep_clear && x < i.x1 + player_half_width + keep_clear;
+}
+
+// The meter and chase as the bot expects them along one path.
+struct forecast {
+    int meter;
+    bool chased;
+    float score = 0;
+};
+
+// What passing through the items of a row at x does to the forecast.
+// The door of a row that counts when she stands at x: only one door of a row does (a door
+// closes the others for a moment), and between two she may get either, so the one that
+// lowers the meter least.
+const item* door_counted(const std::vector<const item*>& row, float x) {
+    const item* counted = nullptr;
+    for (const item* i : row)
+        if (i->what == item::kind::door && touches(*i, x) && (!counted || i->value < counted->value)) counted = i;
+    return counted;
+}
+
+void pass_row(const std::vector<const item*>& row, float x, bool police_beyond, forecast& f) {
+    const item* door = door_counted(row, x);
+    for (const item* i : row) {
+        // Something she only grazes may or may not count: assume the worse of the two.
+        const bool hit = touches(*i, x);
+        const bool risk = near(*i, x);
+        switch (i->what) {
+        case item::kind::door:
+            if (i != door) break;
+            if (f.meter >= 1) {
+                f.score += static_cast<float>(i->value) * (f.meter > PlayerInteractions::Chase_Above ? 1.0f : 0.1f);
+                f.meter -= i->value;
+            }
+            if (f.meter <= PlayerInteractions::Chase_Above) f.chased = false;
+            break;
+        case item::kind::radar:
+            if (!risk) break;
+            if (police_beyond) f.score -= 400;
+            else if (hit) f.score += 2;
+            f.meter = PlayerInteractions::Full_Meter;
+            break;
+        case item::kind::police:
+            if (risk && f.meter > PlayerInteractions::Chase_Above) {
+                f.score -= 500;
+                f.chased = true;
+            }
+            break;
+        case item::kind::dollar:
+            if (hit) f.score += 0.3f * static_cast<float>(i->value);
+            break;
+        case item::kind::finish:
+            if (f.chased) f.score -= 5000;
+            break;
+        }
+    }
+}
+
+} // namespace
+
+void bot_player::input_step() {
+    listen_to_results();
+    ::Game_Control* game = GDG::Game_Control;
+    if (game && game->Playing) steer();
+    else {
+        finger_up(); // the level is over: lift the finger before pressing buttons
+        press_screens();
+    }
+}
+
+ui_system* bot_player::ui() const { return world_.find_system<ui_system>(); }
+
+void bot_player::listen_to_results() {
+    if (listening_ || !GDG::Game_Control) return;
+    GDG::Game_Control->Add_Level_Complete_Listener(callback::bind<&bot_player::On_Level_Completed>(this));
+    GDG::Game_Control->Add_Level_Fail_Listener(callback::bind<&bot_player::On_Level_Failed>(this));
+    listening_ = true;
+}
+
+// ---------------------------------------------------------------- play
+
+void bot_player::finger_down() {
+    if (!ui()) return;
+    finger_at_ = finger_home;
+    ui()->press(finger_at_);
+    finger_down_ = true;
+}
+
+void bot_player::finger_up() {
+    if (!finger_down_ || !ui()) return;
+    ui()->release(finger_at_);
+    finger_down_ = false;
+}
+
+void bot_player::steer() {
+    ::Player_Control* pc = GDG::Player_Control;
+    if (!pc || !pc->Container || !pc->Interactions || pc->Container->IsFinished) return;
+    if (!finger_down_ || !pc->Container->IsTapToStartPressed()) finger_down();
+    const vec3 at = pc->Container->object().world_position();
+    const std::vector<course_item> items = look_ahead(at.z);
+    drag_towards(at.x, best_place(items, at.x));
+}
+
+void bot_player::drag_towards(float player_x, float target_x) {
+    const float pixels = (target_x - player_x) / PlayerContainer::Steer_Per_Pixel;
+    if (std::abs(pixels) < 0.5f || !ui()) return;
+    finger_at_.x += std::clamp(pixels, -max_drag_pixels, max_drag_pixels);
+    ui()->move(finger_at_);
+}
+
+std::vector<bot_player::course_item> bot_player::look_ahead(float player_z) const {
+    std::vector<course_item> items;
+    const ::Level_Control* level = GDG::Level_Control;
+    const scene* s = level ? level->object().owner_scene() : nullptr;
+    if (!s) return items;
+    std::vector<collider*> colliders;
+    for (int r = 0; r < s->root_count(); ++r) s->root(r)->get_components_in_children(colliders);
+    for (const collider* c : colliders) {
+        item i{};
+        if (!c->is_enabled() || !kind_of(c->object().tag, i.what)) continue;
+        world_extent(*c, i.x0, i.x1, i.z0, i.z1);
+        if (i.z1 < player_z - 0.5f) continue; // behind her
+        i.value = value_of(*c, i.what);
+        items.push_back(i);
+    }
+    std::sort(items.begin(), items.end(), [](const item& a, const item& b) { return a.z0 < b.z0; });
+    return items;
+}
+
+float bot_player::best_place(const std::vector<course_item>& items, float player_x) const {
+    const ::Player_Control* pc = GDG::Player_Control;
+    const PlayerContainer& legs = *pc->Container;
+    // Rows: items whose spans along the course overlap or nearly touch.
+    std::vector<std::vector<const item*>> rows;
+    float row_end = 0;
+    for (const item& i : items) {
+        if (rows.empty() || i.z0 > row_end + 1) {
+            if (static_cast<int>(rows.size()) == rows_ahead) break;
+            rows.emplace_back();
+            row_end = i.z1;
+        }
+        rows.back().push_back(&i);
+        row_end = std::max(row_end, i.z1);
+    }
+    if (rows.empty()) return player_x;
+    // Where a police zone still lies beyond each row, the whole course considered.
+    float last_police = -1e30f;
+    for (const item& i : items)
+        if (i.what == item::kind::police) last_police = std::max(last_police, i.z0);
+
+    // The places worth trying in a row: the three lanes, the bounds, and the middle of
+    // everything in it.
+    const auto places = [&](const std::vector<const item*>& row) {
+        std::vector<float> xs = {legs._leftBound, (legs._leftBound + legs._rightBound) / 2, legs._rightBound,
+                                 (2 * legs._leftBound + legs._rightBound) / 3,
+                                 (legs._leftBound + 2 * legs._rightBound) / 3};
+        for (const item* i : row) xs.push_back(std::clamp((i->x0 + i->x1) / 2, legs._leftBound, legs._rightBound));
+        return xs;
+    };
+
+    const PlayerInteractions& player = *pc->Interactions;
+    const forecast now{player.GetWantedRatio(), player.FollowingPoliceCount() > 0};
+    float best_score = -1e30f, best_x = player_x;
+    // Depth-first over the rows, one place per row.
+    std::vector<float> chosen;
+    const auto search = [&](auto& self, size_t row, float from_x, forecast f) -> void {
+        if (row == rows.size()) {
+            float score = f.score - (f.chased ? 800.0f : 0.0f);
+            if (score > best_score) best_score = score, best_x = chosen.front();
+            return;
+        }
+        const bool police_beyond = last_police > rows[row].front()->z0;
+        for (float x : places(rows[row])) {
+            forecast g = f;
+            g.score -= 0.05f * std::abs(x - from_x);
+            pass_row(rows[row], x, police_beyond, g);
+            chosen.push_back(x);
+            self(self, row + 1, x, g);
+            chosen.pop_back();
+        }
+    };
+    search(search, 0, player_x, now);
+    return best_x;
+}
+
+// ---------------------------------------------------------------- screens
+
+void bot_player::press_screens() {
+    const scene* main = world_.main_scene();
+    if (!main) return;
+    std::vector<ui_button*> buttons;
+    for (int r = 0; r < main->root_count(); ++r) main->root(r)->get_components_in_children(buttons);
+    ui_button* pick = nullptr;
+    for (std::string_view name : buttons_pressed) {
+        for (ui_button* b : buttons)
+            if (b->is_enabled() && b->is_interactable() && b->object().name == name) {
+                pick = b;
+                break;
+            }
+        if (pick) break;
+    }
+    if (pick != seen_button_) {
+        seen_button_ = pick;
+        seen_since_ = world_.time().game_time;
+        return;
+    }
+    if (!pick || world_.time().game_time - seen_since_ < button_settle_seconds || !ui()) return;
+    // A tap on the button's centre, routed like any other touch.
+    const pixel_rect r = ui_rect::rect_of(pick->object());
+    const vec2 centre{(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2};
+    ui()->press(centre);
+    ui()->release(centre);
+    seen_button_ = nullptr;
+}
+
+} // namespace bl

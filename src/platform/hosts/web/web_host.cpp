@@ -1,0 +1,154 @@
+#include "platform/hosts/web/web_host.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "platform/hosts/web/browser_storage.h"
+#include "platform/hosts/web/local_storage_store.h"
+#include "platform/hosts/web/vibration_haptics.h"
+#include "platform/hosts/web/web_audio.h"
+#include "platform/hosts/web/web_canvas.h"
+#include "platform/hosts/web/web_pointer.h"
+#include "platform/hosts/web/webgl_functions.h"
+#include "platform/render/renderer.h"
+#include "platform/run/host_wiring.h"
+#include "platform/services/debug_log.h"
+#include "platform/ui/ui_system.h"
+
+// The shell's note over the page, for a game that cannot run here.
+// clang-format off
+EM_JS(void, bl_show_note, (const char* text), {
+    var show = Module['showNote'];
+    if (show) show(UTF8ToString(text));
+});
+
+// Marks the first drawn frame on the page's performance timeline, for the start-up benchmark.
+EM_JS(void, bl_mark_first_frame, (), {
+    performance['mark']('brightlane-first-frame');
+});
+// clang-format on
+
+namespace bl {
+
+namespace {
+
+// Where the build packs data/scenes.
+constexpr const char* scene_dir = "/scenes";
+
+// The saves: localStorage, or for this visit only where the browser refuses it.
+std::unique_ptr<key_value_store> open_store(browser_storage& storage) {
+    if (browser_storage::available()) return std::make_unique<local_storage_store>(storage);
+    debug_log("web: localStorage is unavailable; progress lasts until the page closes");
+    return std::make_unique<memory_store>();
+}
+
+class web_host {
+public:
+    web_host(const game_program& game, test_state_source& probe)
+        : wiring_(game, host_parts{.store = open_store(storage_),
+                                   .audio = &audio_.device(),
+                                   .haptic = &haptics_,
+                                   .echo = stdout,
+                                   .scene_dir = scene_dir,
+                                   .seed = std::random_device{}()}),
+          probe_(probe) {}
+
+    // Creates the main scene and starts listening to the page. False after a note.
+    bool start() {
+        if (!canvas_.open()) {
+            bl_show_note("Bright Lane needs WebGL, which this browser does not offer.");
+            return false;
+        }
+        if (!make_renderer()) return false;
+        std::string error;
+        if (!session().start(error)) {
+            debug_log(error);
+            bl_show_note("Bright Lane could not load its scenes.");
+            return false;
+        }
+        pointer_ = std::make_unique<web_pointer>(session().ui(), canvas_);
+        pointer_->on_gesture = callback::bind<&web_host::on_gesture>(this);
+        pointer_->listen();
+        emscripten_set_visibilitychange_callback(this, EM_FALSE, &web_host::on_visibility);
+        last_time_ = now();
+        return true;
+    }
+
+    void frame() {
+        const double time = now();
+        const auto real_delta = static_cast<float>(time - last_time_);
+        last_time_ = time;
+        session().ui().set_window_size(canvas_.css_size());
+        session().game_world().frame(std::min(real_delta, longest_frame), real_delta);
+        draw();
+        publish_test_state(probe_.read());
+        if (!first_frame_drawn_) {
+            first_frame_drawn_ = true;
+            bl_mark_first_frame();
+        }
+    }
+
+private:
+    static double now() { return emscripten_get_now() / 1000.0; }
+    game_session& session() { return wiring_.session(); }
+
+    void on_gesture() { audio_.unlock(); }
+
+    static int on_visibility(int, const EmscriptenVisibilityChangeEvent* event, void* self) {
+        static_cast<web_host*>(self)->audio_.set_page_hidden(event->hidden);
+        return EM_FALSE;
+    }
+
+    // A new renderer on the current context; false after a note.
+    bool make_renderer() {
+        renderer_.reset();
+        std::string error;
+        renderer_ = renderer::create(&webgl_function, error);
+        if (renderer_) return true;
+        debug_log("web: " + error);
+        bl_show_note("Bright Lane cannot draw with this browser's WebGL.");
+        return false;
+    }
+
+    // The browser shows the drawing buffer when frame() returns. While the context is lost the
+    // game plays on undrawn; when it comes back, the renderer is made anew on it.
+    void draw() {
+        if (canvas_.lost()) return;
+        if (canvas_.take_restored() && !make_renderer()) return;
+        if (!renderer_) return;
+        canvas_.follow_size();
+        const vec2 size = canvas_.buffer_size();
+        renderer_->draw(session().game_world(), static_cast<int>(size.x), static_cast<int>(size.y));
+    }
+
+    browser_storage storage_;
+    web_audio audio_;
+    vibration_haptics haptics_;
+    host_wiring wiring_;
+    test_state_source& probe_;
+    web_canvas canvas_;
+    std::unique_ptr<renderer> renderer_;
+    std::unique_ptr<web_pointer> pointer_;
+    double last_time_ = 0;
+    bool first_frame_drawn_ = false;
+};
+
+void run_frame(void* host) { static_cast<web_host*>(host)->frame(); }
+
+} // namespace
+
+int run_web(const game_program& game, test_state_source& probe) {
+    // The host lives as long as the page: the browser keeps calling its frame after main returns.
+    auto* host = new web_host(game, probe);
+    if (!host->start()) return 1;
+    emscripten_set_main_loop_arg(&run_frame, host, 0, false);
+    return 0;
+}
+
+} // namespace bl

@@ -1,0 +1,51 @@
+#include "platform/run/game_session.h"
+
+#include <filesystem>
+
+#include "platform/anim/animator.h"
+#include "platform/anim/particle_effect.h"
+#include "platform/anim/tween.h"
+#include "platform/physics/physics_world.h"
+#include "platform/ui/ui_system.h"
+
+namespace bl {
+
+namespace {
+
+world_config seeded(std::uint64_t seed) {
+    world_config config;
+    config.seed = seed;
+    return config;
+}
+
+} // namespace
+
+game_session::game_session(const game_program& game, std::string scene_dir, std::uint64_t seed,
+                           const host_services& services)
+    : game_(game), scene_dir_(std::move(scene_dir)), source_(registry_, scene_dir_), world_(seeded(seed)) {
+    game_.register_types(registry_);
+    world_.services = services;
+    world_.set_scene_source(&source_);
+}
+
+bool game_session::start(std::string& error) {
+    world_.add_system<physics_world>();
+    world_.add_system<tween_system>();
+    world_.add_system<animator_system>();
+    world_.add_system<particle_system>();
+    ui_ = &world_.add_system<ui_system>(world_);
+
+    const std::string main_file = (std::filesystem::path(scene_dir_) / "main.json").string();
+    std::unique_ptr<scene> main = load_scene_file(registry_, main_file, error);
+    if (!main) return false;
+    world_.load_main_scene(std::move(main));
+    return true;
+}
+
+std::string shipped_scene_dir() {
+    std::error_code ec;
+    if (std::filesystem::is_directory("data/scenes", ec)) return "data/scenes";
+    return std::string(BRIGHTLANE_SOURCE_DIR) + "/data/scenes";
+}
+
+} // namespace bl

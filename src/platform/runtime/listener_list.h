@@ -1,0 +1,75 @@
+#pragma once
+// Listener lists: callbacks called in the order they were added, under rules each list
+// states when it is made. Callbacks compare by object and operation (callback.h), so a
+// subscriber removes a freshly made callback equal to the one it added.
+//
+//   bl::listener_list<bl::callback> ticks{{bl::on_duplicate::ignore, bl::on_remove::first_equal,
+//                                          bl::on_pass::live_list}};
+//   ticks.add(bl::callback::bind<&Police::FixedTick>(this));
+//   ticks.call();
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
+#include <vector>
+
+namespace bl {
+
+// Adding a callback the list already holds: it stands twice (and is called twice), or
+// nothing happens.
+enum class on_duplicate { keep, ignore };
+// Removing takes out the first or the last equal callback; nothing when there is none.
+enum class on_remove { first_equal, last_equal };
+// A pass calls, by index, the live list, reading its length again before each call: a
+// listener added during the pass is called in it, and one that removes itself or an earlier
+// entry makes the next one miss the pass. Or it calls a snapshot taken when the pass began:
+// changes apply from the next pass.
+enum class on_pass { live_list, snapshot };
+
+struct listener_rules {
+    on_duplicate duplicates;
+    on_remove removal;
+    on_pass pass;
+};
+
+template <class Callback> class listener_list {
+public:
+    explicit listener_list(listener_rules rules) : rules_(rules) {}
+
+    void add(Callback c) {
+        if (rules_.duplicates == on_duplicate::ignore && contains(c)) return;
+        listeners_.push_back(c);
+    }
+
+    void remove(Callback c) {
+        if (rules_.removal == on_remove::first_equal) {
+            const auto it = std::find(listeners_.begin(), listeners_.end(), c);
+            if (it != listeners_.end()) listeners_.erase(it);
+        } else {
+            const auto it = std::find(listeners_.rbegin(), listeners_.rend(), c);
+            if (it != listeners_.rend()) listeners_.erase(std::next(it).base());
+        }
+    }
+
+    // One pass over the listeners with `args`; unset callbacks are skipped.
+    template <class... Args> void call(const Args&... args) {
+        if (rules_.pass == on_pass::snapshot) {
+            const std::vector<Callback> snapshot = listeners_;
+            for (const Callback& listener : snapshot) listener.invoke_if_set(args...);
+            return;
+        }
+        for (std::size_t i = 0; i < listeners_.size(); ++i) {
+            const Callback listener = listeners_[i]; // the call may grow the list
+            listener.invoke_if_set(args...);
+        }
+    }
+
+    bool contains(Callback c) const { return std::find(listeners_.begin(), listeners_.end(), c) != listeners_.end(); }
+    std::size_t size() const { return listeners_.size(); }
+    bool empty() const { return listeners_.empty(); }
+
+private:
+    listener_rules rules_;
+    std::vector<Callback> listeners_;
+};
+
+} // namespace bl
