@@ -566,7 +566,10 @@ TEST(DesktopPicture, FullScreenLayersReachTheCornersOfATallPhone) {
     for (int corner = 0; corner < 4; ++corner) {
         SCOPED_TRACE(corner);
         const rgb under = corner_colour(home, corner), panel = corner_colour(shop, corner);
-        EXPECT_GT(under.b, 0.8f) << "the home's sky";
+        // Home shows her on the street: the sky over it at the top, the street below.
+        if (corner < 2) {
+            EXPECT_GT(under.b, 0.8f) << "the sky over home's street";
+        }
         EXPECT_LT(panel.b, 0.25f) << "the shop's dark panel";
         // The settings' dim is black at 0.55: 0.45 of what lies beneath is left.
         const rgb bright = corner_colour(play, corner), dimmed = corner_colour(settings, corner);
@@ -614,6 +617,8 @@ TEST(DesktopPicture, ShippedGameHomePlayAndComplete) {
     }
 
     EXPECT_GT(home.share(0.05f, 0.1f, 0.95f, 0.3f, shade_of(*title)), 0.02) << "the home title's letters";
+    // She stands on the street behind the home screen, in the outfit she starts in.
+    EXPECT_GT(home.share(0.4f, 0.42f, 0.6f, 0.5f, shade_of(*top)), 0.3) << "her top, in the middle of home";
     EXPECT_GT(play.share(0.3f, 0.8f, 0.7f, 0.95f, shade_of(*road)), 0.6) << "the road fills the lower middle";
     // Left of the road's centre line, which may share her top's colour.
     EXPECT_GT(play.share(0.43f, 0.45f, 0.49f, 0.6f, shade_of(*top)), 0.05) << "her top near the centre";

@@ -50,9 +50,10 @@ constexpr float line_width = 0.12f, edge_inset = 0.15f, marking_lift = 0.01f, ma
 constexpr float fog_start_share = 0.3f, fog_end_share = 0.8f;
 
 // Shadows: a fan of this many slices, a little above the ground; a figure in the air casts a
-// smaller, paler one.
+// smaller, paler one. The bob of a stride or of breathing is not in the air: a figure standing
+// still casts the same shadow every frame.
 constexpr int shadow_slices = 16;
-constexpr float shadow_lift = 0.015f, shadow_shrink_per_metre = 0.35f;
+constexpr float shadow_lift = 0.015f, shadow_shrink_per_metre = 0.35f, shadow_bob = 0.12f;
 
 // A street is kept in stretches of about this length, each culled and ordered as one.
 constexpr float street_chunk_length = 24;
@@ -188,7 +189,7 @@ void add_shadow(std::vector<particle_vertex>& out, figure_cache& figures, const 
     float rise = 0;
     if (const animator* a = l.object().get_component_in_parent<animator>()) {
         const vec3 moved = figures.of(*a).move.apply(centre);
-        rise = std::max(moved.y - centre.y, 0.0f);
+        rise = std::max(moved.y - centre.y - shadow_bob, 0.0f);
         centre = {moved.x, centre.y, moved.z};
     }
     centre.y += shadow_lift;
