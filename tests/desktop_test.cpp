@@ -604,7 +604,7 @@ TEST(DesktopPicture, ShippedGameHomePlayAndComplete) {
 
     scratch_dir scratch;
     const std::string command = display_environment() + shell_quoted(std::string(BRIGHTLANE_SOURCE_DIR) + "/scripts/screenshots") +
-                                " " + shell_quoted(scratch.file("shots")) + " " +
+                                " --stills " + shell_quoted(scratch.file("shots")) + " " +
                                 shell_quoted(std::string(BRIGHTLANE_BINARY_DIR) + "/brightlane") + " 2>" +
                                 shell_quoted(scratch.file("err.txt"));
     ASSERT_EQ(std::system(command.c_str()), 0) << read_text(scratch.file("err.txt"));
