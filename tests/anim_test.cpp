@@ -255,6 +255,41 @@ std::vector<vec3> shake_path(std::uint64_t seed) {
     return path;
 }
 
+// The ten swings of a shake lasting eleven frames: each frame ends on one of its offsets.
+std::vector<vec3> shake_swings(float randomness, std::uint64_t seed = 1) {
+    anim_world a(seed);
+    game_object& rig = a.add("Rig");
+    bl::shake_position(rig, 11 * frame_step, {1, 1, 1}, 10, randomness, /*fade_out=*/false);
+    std::vector<vec3> swings;
+    for (int i = 0; i < 10; ++i) {
+        a.run(1);
+        swings.push_back(rig.local_position());
+    }
+    return swings;
+}
+
+TEST(Tween, EachSwingOfAShakeTakesItsOwnDirectionWithinTheRandomness) {
+    const struct {
+        float randomness;
+        float least_reversal; // lowest cosine between a swing and the previous one reversed
+    } cases[] = {{0, 0.9999f}, {45, 0.707f}, {90, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.randomness);
+        const std::vector<vec3> swings = shake_swings(c.randomness);
+        bool off_the_diagonals = false; // some swing whose axes do not all share one sign
+        for (size_t i = 0; i < swings.size(); ++i) {
+            const vec3 s = swings[i];
+            EXPECT_NEAR(s.length(), 1, 1e-3) << "full strength, no fade";
+            off_the_diagonals = off_the_diagonals || !((s.x > 0 && s.y > 0 && s.z > 0) || (s.x < 0 && s.y < 0 && s.z < 0));
+            if (i == 0) continue;
+            EXPECT_GE(bl::dot(s, -swings[i - 1]), c.least_reversal - 1e-3f) << i;
+        }
+        // Back and forth along one line at 0; otherwise not along one diagonal.
+        EXPECT_TRUE(c.randomness == 0 || off_the_diagonals);
+    }
+    EXPECT_NE(shake_swings(90, 1), shake_swings(90, 2)) << "the directions come from the seeded source";
+}
+
 TEST(Tween, ShakeIsRepeatableFromTheSeed) {
     EXPECT_EQ(shake_path(7), shake_path(7));
     EXPECT_NE(shake_path(7), shake_path(8));

@@ -340,16 +340,17 @@ TEST(FlowScenario, ALostLevelPaysNothing) {
 }
 
 // The game cannot go on without its level: a name that is not a scene name, a scene file
-// that is not there, and an empty list each end the run with one line and exit 1.
+// that is not there, and an empty list each end the run with one line and exit 1, the line
+// brightlane-check gives for the level list, before anything starts.
 TEST(FlowScenario, ALevelThatCannotBeLoadedEndsTheRunWithOneLineAndExit1) {
     const struct {
         std::vector<std::string> levels;
         std::string line_start;
     } cases[] = {
-        {{"../../x"}, "Cannot load scene \"../../x\": scene names are letters, digits and '_' only"},
-        {{"/etc/passwd"}, "Cannot load scene \"/etc/passwd\": scene names are letters, digits and '_' only"},
-        {{"Not_There"}, "/Not_There.json: /: -: cannot open the file"},
-        {{}, "Game_Control: Levels is empty, no level to load"},
+        {{"../../x"}, "/Game_Control: Levels[0]: \"../../x\" is not a plain scene name (letters, digits and '_')"},
+        {{"/etc/passwd"}, "/Game_Control: Levels[0]: \"/etc/passwd\" is not a plain scene name (letters, digits and '_')"},
+        {{"Not_There"}, "/Game_Control: Levels[0]: no scene file \"Not_There.json\" beside main.json"},
+        {{}, "/Game_Control: Levels: empty: there is no level to play"},
     };
     for (const auto& c : cases) {
         game_run game(c.levels);
@@ -387,11 +388,18 @@ TEST(FlowScenario, ASaveIntoALockedStoreIsOneLineAndTheNextSaveLands) {
     EXPECT_EQ(game.store["Current_Level_Index"], 1);
 }
 
-TEST(FlowScenario, ALevelWithoutALevelControlRootLeavesTheCoverUp) {
+// Rather than waiting behind the loading cover for a level it cannot link, the game refuses
+// the level when it loads it, with the line brightlane-check gives for it, and stops.
+TEST(FlowScenario, ALevelWithoutALevelControlRootIsRefusedAtLoadWithItsLine) {
     game_run game({"No_Level_Control"});
     const run_result r = game.play(tap(2), 4);
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(count_lines(r.err, "Cannot link to level scene!"), 1);
+    EXPECT_EQ(r.status, 1);
+    const std::vector<std::string> lines = lines_of(r.err);
+    ASSERT_EQ(lines.size(), 2u) << r.err;
+    EXPECT_EQ(lines[0], "Game data invalid!");
+    EXPECT_TRUE(lines[1].ends_with("/scenes/No_Level_Control.json: /: Level_Control: no root object named "
+                                   "\"Level_Control\": the game cannot link the level"))
+        << lines[1];
     EXPECT_TRUE(game.events.progressions().empty()) << "no start is reported";
 }
 

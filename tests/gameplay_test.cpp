@@ -26,6 +26,8 @@
 #include "gameplay/Police.h"
 #include "gameplay/RenderedPlayer.h"
 #include "input/Input_Control.h"
+#include "shop/Shop_Control.h"
+#include "shop/Shop_Item.h"
 #include "level/Game_Control.h"
 #include "shop/Shop_Control.h"
 #include "shop/Shop_Item.h"
@@ -269,9 +271,29 @@ TEST(Gameplay, MeterAfterOneDoorFromFull) {
         c.get<Door>("/Course/Door_Top_A").ChangeRatio = r.change;
         c.touch("/Course/Door_Top_A");
         EXPECT_EQ(c.player->GetWantedRatio(), r.meter);
+        // The display slides there rather than jumping.
+        c.advance(PlayerInteractions::Meter_Slide_Duration);
         EXPECT_FLOAT_EQ(c.fill(), static_cast<float>(r.meter) / 100.0f);
         EXPECT_EQ(c.warning(), r.warning);
     }
+}
+
+TEST(Gameplay, AtADoorTheMeterSlidesDownAndSheReturnsToHerSizeAfterAPop) {
+    course c;
+    game_object& body = c.at("/Level_Control/Player/Model");
+    c.touch("/Course/Door_Top_A"); // 45: from 1 to 0.55
+    const float sliding = c.fill();
+    EXPECT_LT(sliding, 1.0f);
+    EXPECT_GT(sliding, 0.55f);
+    EXPECT_GT(body.local_scale().y, 1.0f) << "she pops as the piece changes";
+    c.frames(3);
+    EXPECT_LT(c.fill(), sliding);
+    c.advance(PlayerInteractions::Meter_Slide_Duration);
+    EXPECT_FLOAT_EQ(c.fill(), 0.55f);
+    EXPECT_EQ(body.local_scale(), (vec3{1, 1, 1}));
+    // A radar fills it at once.
+    c.touch("/Course/Radar");
+    EXPECT_FLOAT_EQ(c.fill(), 1);
 }
 
 TEST(Gameplay, TwoDoorsWithinAQuarterSecondCountOnce) {
@@ -504,10 +526,12 @@ TEST(Gameplay, FirstContactWhileWantedStartsAChaseAndTheSecondCatches) {
     EXPECT_LT(v.z, 0); // towards her, at z 4 from z 10
     EXPECT_FLOAT_EQ(v.length(), 10 * step_time);
 
+    EXPECT_FALSE(c.player->WasCaught());
     c.touch("/Course/Officer_A/Body");
     EXPECT_EQ(c.log.count("cathed"), 1);
     EXPECT_EQ(c.log.count("Police hit player"), 2);
     EXPECT_TRUE(c.container->IsFinished);
+    EXPECT_TRUE(c.player->WasCaught()); // the failed screen says so
     EXPECT_EQ(c.player_state(), "Knee");
     EXPECT_EQ(c.state("/Course/Officer_A"), "Police_Victory");
     EXPECT_EQ(c.state("/Course/Officer_B"), "Police_Victory");
@@ -617,6 +641,7 @@ TEST(Gameplay, FinishWithAChaserShowsTheDefeatSceneThenReportsTheLoss) {
     EXPECT_EQ(defeat.local_position(), (vec3{201.5f, 0.5f, 2}));
     EXPECT_EQ(c.player_state(), "Defeat");
     EXPECT_TRUE(c.player_object().active_self());
+    EXPECT_FALSE(c.player->WasCaught()); // lost at the finish, not caught
     c.advance(1.48);
     EXPECT_EQ(c.result->failed, 0);
     c.advance(0.02);
@@ -816,6 +841,30 @@ TEST(ShippedLevels, RunningStraightDownTheMiddleLosesEveryLevel) {
         EXPECT_EQ(g.outcome->failed, 1);
         EXPECT_EQ(g.outcome->completed, 0);
     }
+}
+
+TEST(ShippedLevels, TheRenderedCopyStartsInTheShopItemsSheWears) {
+    shipped_game g(0);
+    if (!g.start()) return;
+    bl::world& w = g.session->game_world();
+    // A red top bought and put on in the shop, in place of the white one.
+    for (Shop_Item* item : GDG::Shop_Control->Shop_Items) {
+        if (item->object().name == "Top_White") item->State = Shop_Item::e_Item_State::Owned;
+        if (item->object().name == "Top_Red") item->State = Shop_Item::e_Item_State::In_Use;
+    }
+    while (!GDG::Game_Control->Playing && w.time().game_time < 5) w.frame(1.0f / 60);
+    ASSERT_TRUE(GDG::Game_Control->Playing);
+    ASSERT_EQ(GDG::Player_Control->Interactions->top->name, "Top_Red");
+    const RenderedPlayer* copy = w.find_first<RenderedPlayer>();
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy->Top, nullptr);
+    EXPECT_EQ(copy->Top->name, "Top_Red") << "before any radar";
+    EXPECT_TRUE(copy->Top->active_self());
+    for (const game_object* shown : {copy->Hair, copy->Bottom, copy->Shoes}) {
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(shown->active_self());
+    }
+    EXPECT_EQ(copy->Bottom->name, GDG::Player_Control->Interactions->bottom->name);
 }
 
 // Straight down the middle of the first level the officer catches her. Revived, she plays

@@ -62,15 +62,20 @@ struct run_result {
     std::string err;
 };
 
-// Runs `brightlane ARGS` with stdout and stderr kept in files of `scratch`; `environment` is
-// put before the command as it stands (variable settings, or `env -u NAME`).
-inline run_result run_brightlane(const scratch_dir& scratch, const std::string& args,
-                                 const std::string& environment = "") {
+// Runs the built `program ARGS` with stdout and stderr kept in files of `scratch`;
+// `environment` is put before the command as it stands (variable settings, or `env -u NAME`).
+inline run_result run_program(const scratch_dir& scratch, const std::string& program, const std::string& args,
+                              const std::string& environment = "") {
     const std::string out = scratch.file("stdout.txt"), err = scratch.file("stderr.txt");
-    const std::string command = environment + shell_quoted(std::string(BRIGHTLANE_BINARY_DIR) + "/brightlane") + " " + args +
-                                " >" + shell_quoted(out) + " 2>" + shell_quoted(err);
+    const std::string command = environment + shell_quoted(std::string(BRIGHTLANE_BINARY_DIR) + "/" + program) + " " +
+                                args + " >" + shell_quoted(out) + " 2>" + shell_quoted(err);
     const int raw = std::system(command.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_text(out), read_text(err)};
+}
+
+inline run_result run_brightlane(const scratch_dir& scratch, const std::string& args,
+                                 const std::string& environment = "") {
+    return run_program(scratch, "brightlane", args, environment);
 }
 
 } // namespace test_support

@@ -28,6 +28,7 @@
 #include "ui/Delay_Show_Element.h"
 #include "ui/Game_Screen.h"
 #include "ui/Home_Screen.h"
+#include "ui/Level_Completed_Screen.h"
 #include "ui/Level_Failed_Screen.h"
 #include "ui/Loading_Screen.h"
 #include "ui/Settings_Popup.h"
@@ -482,6 +483,59 @@ TEST_F(MainSceneScreens, GameScreenLetsTouchesThroughAwayFromItsButtons) {
     activate_subtree(screen);
     for (bl::vec2 p : {Centre, bl::vec2{540, 400}, bl::vec2{100, 1000}, bl::vec2{980, 1300}})
         EXPECT_FALSE(is_within(ui.element_at(p), screen)) << p.x << "," << p.y;
+}
+
+// ---------------------------------------------------------------- the outcome screens' words
+
+// A screen component on its own object with two texts beside it, in a world of its own.
+template <class Screen> struct lone_screen {
+    bl::world w;
+    Screen* screen = nullptr;
+    bl::ui_text* first = nullptr;
+    bl::ui_text* second = nullptr;
+    lone_screen() {
+        auto s = std::make_unique<bl::scene>("main");
+        game_object* root = s->add_root(std::make_unique<game_object>("Screen"));
+        screen = root->add_component<Screen>();
+        first = root->add_child(std::make_unique<game_object>("First"))->add_component<bl::ui_text>();
+        second = root->add_child(std::make_unique<game_object>("Second"))->add_component<bl::ui_text>();
+        w.load_main_scene(std::move(s));
+    }
+};
+
+TEST(OutcomeScreens, CompleteScreenCountsTheDollarsUpOverASecondAndNamesTheCoinsPaid) {
+    lone_screen<Level_Completed_Screen> s;
+    s.screen->Dollars_Text = s.first;
+    s.screen->Reward_Text = s.second;
+    s.screen->Show({});
+    s.screen->Show_Results(40, 80);
+    EXPECT_EQ(s.first->text, "0");
+    EXPECT_EQ(s.second->text, "+80 COINS");
+    for (int i = 0; i < 10; ++i) s.w.frame(Frame); // half the count
+    EXPECT_EQ(s.first->text, "20");
+    for (int i = 0; i < 10; ++i) s.w.frame(Frame);
+    EXPECT_EQ(s.first->text, "40");
+    s.w.frame(Frame);
+    EXPECT_EQ(s.first->text, "40") << "the count stops at the level's dollars";
+    // A level that paid nothing names no coins.
+    s.screen->Show_Results(5, 0);
+    EXPECT_EQ(s.second->text, "");
+}
+
+TEST(OutcomeScreens, FailedScreenSaysWhetherAnOfficerCaughtHerOrTheFinishFoundHerChased) {
+    lone_screen<Level_Failed_Screen> s;
+    s.screen->Title_Text = s.first;
+    s.screen->Reason_Text = s.second;
+    s.screen->Caught_Title = "CAUGHT!";
+    s.screen->Caught_Reason = "AN OFFICER CAUGHT YOU";
+    s.screen->Finish_Title = "BUSTED!";
+    s.screen->Finish_Reason = "THE POLICE CHASED YOU TO THE FINISH";
+    s.screen->Show_Reason(true);
+    EXPECT_EQ(s.first->text, "CAUGHT!");
+    EXPECT_EQ(s.second->text, "AN OFFICER CAUGHT YOU");
+    s.screen->Show_Reason(false);
+    EXPECT_EQ(s.first->text, "BUSTED!");
+    EXPECT_EQ(s.second->text, "THE POLICE CHASED YOU TO THE FINISH");
 }
 
 } // namespace

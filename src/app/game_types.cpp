@@ -7,6 +7,7 @@
 #include "frame/frame_types.h"
 #include "gameplay/gameplay_types.h"
 #include "input/input_types.h"
+#include "level/level_contract.h"
 #include "level/level_types.h"
 #include "platform/anim/anim_types.h"
 #include "platform/physics/physics_types.h"
@@ -45,6 +46,9 @@ void add_bot(bl::world& w) { w.add_system<bl::bot_player>(w); }
 } // namespace
 
 const bl::game_program& brightlane_game() {
-    static const bl::game_program game{.register_types = &register_game_types, .add_bot = &add_bot};
+    static const bl::game_program game{.register_types = &register_game_types,
+                                       .add_bot = &add_bot,
+                                       .check_main_scene = &Check_Main_Scene,
+                                       .check_level_scene = &Check_Level_Scene};
     return game;
 }

@@ -1,13 +1,18 @@
 #include "flow/Level_Failed_Section.h"
 
 #include "flow/flow_access.h"
+#include "gameplay/PlayerInteractions.h"
+#include "gameplay/Player_Control.h"
 #include "level/Game_Control.h"
 #include "services/Monetization_Control.h"
 #include "ui/Level_Failed_Screen.h"
 
 void Level_Failed_Section::Start_Section() {
-    flow::Screens().Level_Failed_Screen->Show(bl::callback::bind<&Level_Failed_Section::Retry_Clicked>(this),
-                                              bl::callback::bind<&Level_Failed_Section::Revive_Clicked>(this));
+    ::Level_Failed_Screen& screen = *flow::Screens().Level_Failed_Screen;
+    screen.Show(bl::callback::bind<&Level_Failed_Section::Retry_Clicked>(this),
+                bl::callback::bind<&Level_Failed_Section::Revive_Clicked>(this));
+    const ::Player_Control* player = GDG::Player_Control;
+    screen.Show_Reason(player && player->Interactions && player->Interactions->WasCaught());
 }
 
 void Level_Failed_Section::End_Section() { flow::Screens().Level_Failed_Screen->Hide(); }

@@ -25,14 +25,14 @@ public:
 
     void Init();
     void PlayCabinAnimation();
+    // A hair door's cabin also shows the hair on a stand: Dress's grandparent, its second
+    // child, that one's sixth child; nullptr when the scene has no object there.
+    bl::game_object* Hair_Extra() const;
 
 protected:
     void on_enable() override;
 
 private:
-    // A hair door's cabin also shows the hair on a stand: Dress's grandparent, its second
-    // child, that one's sixth child.
-    bl::game_object* Hair_Extra() const;
     void Hide();
 
     bl::animator* _animator = nullptr;

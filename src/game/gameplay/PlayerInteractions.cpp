@@ -1,5 +1,6 @@
 #include "gameplay/PlayerInteractions.h"
 
+#include <algorithm>
 #include <string>
 
 #include "audio/Audio_Control.h"
@@ -16,6 +17,8 @@
 #include "gameplay/Tags.h"
 #include "input/Input_Control.h"
 #include "level/Game_Control.h"
+#include "level/wrapping_int.h"
+#include "platform/anim/easing.h"
 #include "platform/anim/tween.h"
 #include "platform/physics/collider.h"
 #include "platform/services/debug_log.h"
@@ -57,6 +60,9 @@ void PlayerInteractions::Init() {
     _state = State::Walk;
     Polices.clear();
     Wear_Shop_Outfit();
+    // The copy shows her as she starts, not in the level's default pieces.
+    if (_renderedPlayer) _renderedPlayer->Dress_Like(*this);
+    if (_appearance) _modelScale = _appearance->object().local_scale();
     Play("Idle");
     if (_dollarText) _dollarText->text = "0";
 }
@@ -151,10 +157,11 @@ void PlayerInteractions::OnHitDoor(bl::collider& other) {
     Play("Jump");
     Call_After(*this, bl::callback::bind<&PlayerInteractions::SetAfterJumpAnim>(this), After_Jump_Delay);
     SelectDress(*door);
+    Pop();
     // A meter at 0 or below stays where it is.
     if (_wantedRatio >= 1) {
         _wantedRatio -= door->ChangeRatio;
-        if (_wantedRatioSlider) _wantedRatioSlider->fill_amount = static_cast<float>(_wantedRatio) / 100.0f;
+        Slide_Meter_To(static_cast<float>(_wantedRatio) / 100.0f);
         Siren(_wantedRatio >= Warning_From);
     }
 }
@@ -163,7 +170,7 @@ void PlayerInteractions::OnHitRadar(bl::collider& other) {
     if (!Tagged(other, Tags::Radar)) return;
     if (_renderedPlayer) _renderedPlayer->ChangeAppearance();
     _wantedRatio = Full_Meter;
-    if (_wantedRatioSlider) _wantedRatioSlider->fill_amount = 1;
+    Set_Meter_Now(1);
     Siren(true);
     if (GDG::Audio_Control) GDG::Audio_Control->Play_Radar();
     // Its buzz is a gameplay haptic, so it follows the vibration switch.
@@ -172,7 +179,7 @@ void PlayerInteractions::OnHitRadar(bl::collider& other) {
         _feedbacks->play();
     }
     if (GDG::Camera_Control)
-        bl::shake_position(GDG::Camera_Control->object(), 0.2f, {1, 1, 1}, 10, /*fade_out=*/true);
+        bl::shake_position(GDG::Camera_Control->object(), 0.2f, {1, 1, 1}, 10, /*randomness=*/90, /*fade_out=*/true);
 }
 
 void PlayerInteractions::OnHitPolice(bl::collider& other) {
@@ -193,7 +200,7 @@ void PlayerInteractions::OnHitDollar(bl::collider& other) {
         effect->play();
     }
     dollar.set_active(false);
-    if (const ::Dollar* amount = dollar.get_component<::Dollar>()) _dollarAmount += amount->Amount;
+    if (const ::Dollar* amount = dollar.get_component<::Dollar>()) _dollarAmount = Wrapping_Add(_dollarAmount, amount->Amount);
     if (_dollarText) _dollarText->text = std::to_string(_dollarAmount);
     if (GDG::Audio_Control) {
         GDG::Audio_Control->Play_Dollar();
@@ -254,6 +261,37 @@ void PlayerInteractions::Siren(bool warning) {
         return;
     }
     siren->set_bool("_isWarning", warning);
+}
+
+void PlayerInteractions::Slide_Meter_To(float fill) {
+    if (!_wantedRatioSlider) return;
+    _meterFrom = _wantedRatioSlider->fill_amount;
+    _meterTo = fill;
+    _meterSlideTime = 0;
+}
+
+void PlayerInteractions::Set_Meter_Now(float fill) {
+    if (!_wantedRatioSlider) return;
+    _wantedRatioSlider->fill_amount = _meterTo = fill;
+    _meterSlideTime = Meter_Slide_Duration;
+}
+
+void PlayerInteractions::update() {
+    if (!_wantedRatioSlider || _meterSlideTime >= Meter_Slide_Duration) return;
+    _meterSlideTime = std::min(_meterSlideTime + time().delta, Meter_Slide_Duration);
+    const float share = bl::eased(bl::ease::out_quad, _meterSlideTime / Meter_Slide_Duration);
+    _wantedRatioSlider->fill_amount = _meterFrom + (_meterTo - _meterFrom) * share;
+}
+
+// A new pop replaces one still running; the last one always settles her back.
+void PlayerInteractions::Pop() {
+    if (!_appearance) return;
+    bl::tween_scale(_appearance->object(), _modelScale * Pop_Scale, Pop_Grow_Duration, bl::ease::out_quad,
+                    bl::callback::bind<&PlayerInteractions::Settle_Pop>(this));
+}
+
+void PlayerInteractions::Settle_Pop() {
+    if (_appearance) bl::tween_scale(_appearance->object(), _modelScale, Pop_Settle_Duration, bl::ease::out_back);
 }
 
 void PlayerInteractions::SetAfterJumpAnim() {

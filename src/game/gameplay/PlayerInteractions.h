@@ -46,6 +46,12 @@ public:
     static constexpr float Car_Anim_Delay = 0.5f;
     static constexpr float Win_Report_Delay = 3.0f;
     static constexpr float Loss_Report_Delay = 1.5f;
+    // The meter's display slides to a door's new value over this time rather than jumping.
+    static constexpr float Meter_Slide_Duration = 0.25f;
+    // At a door she pops: her model grows by this factor and settles back.
+    static constexpr float Pop_Scale = 1.15f;
+    static constexpr float Pop_Grow_Duration = 0.08f;
+    static constexpr float Pop_Settle_Duration = 0.16f;
 
     std::int32_t GetWantedRatio() const { return _wantedRatio; }
     bl::animator* GetAnimator() const { return _animator; }
@@ -53,6 +59,9 @@ public:
     // Writing 0 puts her back to walking (the animation changes at the next door).
     void SetFollowingPoliceCount(std::int32_t value);
     std::int32_t DollarAmount() const { return _dollarAmount; }
+    // An officer caught her (rather than the finish finding her chased).
+    bool WasCaught() const { return _caught; }
+    void Caught() { _caught = true; }
 
     // The piece worn now in a slot, and putting one on in place of it.
     bl::game_object* Worn(DressType type) const;
@@ -68,6 +77,7 @@ public:
 
 protected:
     void on_enable() override;
+    void update() override;
 
 private:
     void Wear_Shop_Outfit();
@@ -82,6 +92,11 @@ private:
     void PlayCarAnim();
     void OpenDoorGate() { _canHitDoor = true; }
     void Play(const char* state);
+    // The meter's fill: a slide from where it is drawn now, or at once.
+    void Slide_Meter_To(float fill);
+    void Set_Meter_Now(float fill);
+    void Pop();
+    void Settle_Pop();
 
     ::Appearance* _appearance = nullptr;
     ::RenderedPlayer* _renderedPlayer = nullptr;
@@ -92,5 +107,9 @@ private:
     std::int32_t _dollarAmount = 0;
     bool _once = false;
     bool _canHitDoor = true;
+    bool _caught = false;
     bl::game_object* _finishCar = nullptr; // the car group of a won finish
+    float _meterFrom = 1, _meterTo = 1;
+    float _meterSlideTime = Meter_Slide_Duration; // seconds into the current slide
+    bl::vec3 _modelScale{1, 1, 1};                 // her model's scale when play starts
 };

@@ -140,8 +140,10 @@ void Police::Catch() {
     if (player && player->Container) player->Container->IsFinished = true;
     if (GDG::Audio_Control) GDG::Audio_Control->Play_Catch();
     for (Police* officer : All_Active_Police(owner_world())) officer->Celebrate();
-    if (player && player->Interactions)
+    if (player && player->Interactions) {
+        player->Interactions->Caught();
         if (bl::animator* animator = player->Interactions->GetAnimator()) animator->play("Knee");
+    }
     if (player) player->Level_Failed();
     bl::debug_log("cathed");
 }

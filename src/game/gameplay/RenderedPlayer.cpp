@@ -33,12 +33,16 @@ bl::game_object* RenderedPlayer::Namesake(DressType type, bl::game_object* worn,
 }
 
 void RenderedPlayer::ChangeAppearance() {
-    if (!_playerInteractions) return;
+    if (_playerInteractions) Dress_Like(*_playerInteractions);
+}
+
+void RenderedPlayer::Dress_Like(const ::PlayerInteractions& player) {
+    if (!_appearance) _appearance = object().get_component<::Appearance>();
     for (DressType type : All_Dress_Types)
         if (bl::game_object* shown = Shown(type)) shown->set_active(false);
     for (DressType type : All_Dress_Types) {
         bl::game_object*& shown = Shown(type);
-        shown = Namesake(type, _playerInteractions->Worn(type), shown);
+        shown = Namesake(type, player.Worn(type), shown);
     }
     for (DressType type : All_Dress_Types)
         if (bl::game_object* shown = Shown(type)) shown->set_active(true);

@@ -1,6 +1,6 @@
 #pragma once
-// The rendered copy of the player, with its own catalogue: at each radar it takes on the
-// outfit the player wears now, piece by piece, matched by name.
+// The rendered copy of the player, with its own catalogue: at the level's start and at each
+// radar it takes on the outfit the player wears then, piece by piece, matched by name.
 #include "gameplay/Appearance.h"
 #include "platform/runtime/runtime.h"
 
@@ -16,6 +16,9 @@ public:
 
     void Init();
     void ChangeAppearance();
+    // Takes on the outfit `player` wears now; the player calls it at level play, once she is
+    // dressed in the shop's items in use, whichever of the two starts first.
+    void Dress_Like(const ::PlayerInteractions& player);
 
 protected:
     void on_enable() override;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frame/GDG.h"
+#include "level/wrapping_int.h"
 #include "platform/runtime/runtime.h"
 
 class Game_Control : public bl::component {
@@ -30,7 +31,7 @@ public:
     bool Spend_Coins(std::int32_t amount, bl::callback callback_after_ad_watch);
     void Lose_Current_Level_Coins();
     // The coins a won level pays for `dollars` picked up in it.
-    std::int32_t Level_Reward(std::int32_t dollars) const { return dollars * Coins_Per_Dollar; }
+    std::int32_t Level_Reward(std::int32_t dollars) const { return Wrapping_Mul(dollars, Coins_Per_Dollar); }
     // Pays the reward of the level just won through Earn_Coins (the save after the unlock
     // step keeps it); a reward of 0 changes nothing.
     void Pay_Level_Reward(std::int32_t dollars);

@@ -16,6 +16,11 @@ void Level_Failed_Screen::Show(bl::callback retry_callback, bl::callback revive_
 
 void Level_Failed_Screen::Hide() { object().set_active(false); }
 
+void Level_Failed_Screen::Show_Reason(bool caught) {
+    if (Title_Text) Title_Text->text = caught ? Caught_Title : Finish_Title;
+    if (Reason_Text) Reason_Text->text = caught ? Caught_Reason : Finish_Reason;
+}
+
 void Level_Failed_Screen::Retry_Clicked() { Retry_Callback.invoke_if_set(); }
 
 void Level_Failed_Screen::Revive_Clicked() { Revive_Callback.invoke_if_set(); }

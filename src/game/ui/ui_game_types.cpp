@@ -74,6 +74,12 @@ void register_ui_game_types(bl::type_registry& reg) {
         .operation<&Level_Completed_Screen::Hide>("Hide");
 
     reg.add<Level_Failed_Screen>("Level_Failed_Screen")
+        .field("Title_Text", &Level_Failed_Screen::Title_Text)
+        .field("Reason_Text", &Level_Failed_Screen::Reason_Text)
+        .field("Caught_Title", &Level_Failed_Screen::Caught_Title)
+        .field("Caught_Reason", &Level_Failed_Screen::Caught_Reason)
+        .field("Finish_Title", &Level_Failed_Screen::Finish_Title)
+        .field("Finish_Reason", &Level_Failed_Screen::Finish_Reason)
         .field("Retry_Button", &Level_Failed_Screen::Retry_Button)
         .operation<&Level_Failed_Screen::Retry_Clicked>("Retry_Clicked")
         .operation<&Level_Failed_Screen::Revive_Clicked>("Revive_Clicked")

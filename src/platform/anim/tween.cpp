@@ -51,6 +51,25 @@ vec3 shortest_turn(vec3 from, vec3 to) {
     return {wrap(to.x - from.x), wrap(to.y - from.y), wrap(to.z - from.z)};
 }
 
+
+vec3 cross(vec3 a, vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+
+// A unit vector drawn evenly over the sphere.
+vec3 random_direction(random_source& random) {
+    const float z = random.uniform(-1, 1), around = random.uniform(0, 360 * deg_to_rad);
+    const float r = std::sqrt(std::max(0.0f, 1 - z * z));
+    return {r * std::cos(around), r * std::sin(around), z};
+}
+
+// The unit vector `d` turned by `angle` radians towards a perpendicular drawn at random.
+vec3 turned(vec3 d, float angle, random_source& random) {
+    const vec3 helper = std::abs(d.x) < 0.9f ? vec3{1, 0, 0} : vec3{0, 1, 0};
+    const vec3 p = cross(d, helper) / cross(d, helper).length();
+    const float around = random.uniform(0, 360 * deg_to_rad);
+    const vec3 side = p * std::cos(around) + cross(d, p) * std::sin(around);
+    return d * std::cos(angle) + side * std::sin(angle);
+}
+
 // One axis of a shake: an axis left where the shake put it goes back to its exact base;
 // one that something else moved keeps that movement.
 float shake_base(float now, float written, float base, float offset) { return now == written ? base : now - offset; }
@@ -83,21 +102,22 @@ tween_handle tween_local_euler(game_object& o, vec3 to, float duration, ease cur
     return start(o, tween_system::kind::local_turn, to, duration, curve, on_complete);
 }
 
-tween_handle shake_position(game_object& o, float duration, vec3 strength, int vibrato, bool fade_out,
-                            callback on_complete) {
+tween_handle shake_position(game_object& o, float duration, vec3 strength, int vibrato, float randomness,
+                            bool fade_out, callback on_complete) {
     tween_system* system = system_for(o);
     if (!system) return {};
-    // One offset per swing, alternating in sign so the object swings back and forth, each
-    // axis at a random half to full strength; then back to no offset at all.
+    // One offset per swing, each along a direction of its own scaled by the strength on each
+    // axis; then back to no offset at all.
     random_source& random = o.owner_world()->random();
+    const float max_turn = std::clamp(randomness, 0.0f, 180.0f) * deg_to_rad;
     const int swings = std::max(vibrato, 1);
     std::vector<vec3> path;
     path.reserve(static_cast<size_t>(swings) + 1);
+    vec3 direction = random_direction(random);
     for (int i = 0; i < swings; ++i) {
+        if (i > 0) direction = turned(-direction, random.uniform(0, max_turn), random);
         const float fade = fade_out ? 1 - static_cast<float>(i) / static_cast<float>(swings) : 1;
-        const float sign = i % 2 == 0 ? 1.0f : -1.0f;
-        const float x = random.uniform(0.5f, 1), y = random.uniform(0.5f, 1), z = random.uniform(0.5f, 1);
-        path.push_back(scale(strength, vec3{x, y, z}) * (sign * fade));
+        path.push_back(scale(strength, direction) * fade);
     }
     path.push_back({});
     return system->start(o, {tween_system::kind::shake, {}, duration, ease::linear, on_complete, std::move(path)});

@@ -3,7 +3,7 @@
 // its position, with an optional completion callback.
 //
 //   bl::tween_scale(window, {1, 1, 1}, 0.35f, bl::ease::out_cubic);
-//   bl::shake_position(rig, 0.2f, {1, 1, 1}, 10);
+//   bl::shake_position(rig, 0.2f, {1, 1, 1}, 10, 90);
 //   bl::tween_handle h = bl::tween_local_position(cam, target, 0.75f, bl::default_ease,
 //                                                 bl::callback::bind<&Cam::Arrived>(this));
 //   h.kill();
@@ -67,9 +67,11 @@ tween_handle tween_world_position(game_object& o, vec3 to, float duration, ease 
 tween_handle tween_local_euler(game_object& o, vec3 to, float duration, ease curve = default_ease,
                                callback on_complete = {});
 // Shakes the local position by up to `strength` on each axis, swinging back and forth
-// `vibrato` times over the duration; with `fade_out` the swings shrink to nothing.
-tween_handle shake_position(game_object& o, float duration, vec3 strength, int vibrato = 10, bool fade_out = true,
-                            callback on_complete = {});
+// `vibrato` times over the duration; with `fade_out` the swings shrink to nothing. Each swing
+// takes a direction of its own: the previous one reversed, then turned by up to `randomness`
+// degrees (0: straight back and forth along one line; 180: anywhere).
+tween_handle shake_position(game_object& o, float duration, vec3 strength, int vibrato = 10, float randomness = 90,
+                            bool fade_out = true, callback on_complete = {});
 
 class tween_system final : public world_system {
 public:

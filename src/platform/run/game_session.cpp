@@ -18,14 +18,30 @@ world_config seeded(std::uint64_t seed) {
     return config;
 }
 
+// A built scene that breaks one of the game's rules is refused with the first broken rule.
+std::unique_ptr<scene> checked(std::unique_ptr<scene> built, game_program::scene_check check, const std::string& file,
+                               std::string& error) {
+    if (!built || !check) return built;
+    const std::vector<std::string> broken = check(*built, file);
+    if (broken.empty()) return built;
+    error = broken.front();
+    return nullptr;
+}
+
 } // namespace
 
 game_session::game_session(const game_program& game, std::string scene_dir, std::uint64_t seed,
                            const host_services& services)
-    : game_(game), scene_dir_(std::move(scene_dir)), source_(registry_, scene_dir_), world_(seeded(seed)) {
+    : game_(game), scene_dir_(std::move(scene_dir)), source_(registry_, scene_dir_, game.check_level_scene),
+      world_(seeded(seed)) {
     game_.register_types(registry_);
     world_.services = services;
     world_.set_scene_source(&source_);
+}
+
+std::unique_ptr<scene> game_session::level_source::build_scene(std::string_view name, std::string& error) {
+    const std::string file = (std::filesystem::path(dir) / (std::string(name) + ".json")).string();
+    return checked(files.build_scene(name, error), check, file, error);
 }
 
 bool game_session::start(std::string& error) {
@@ -36,7 +52,8 @@ bool game_session::start(std::string& error) {
     ui_ = &world_.add_system<ui_system>(world_);
 
     const std::string main_file = (std::filesystem::path(scene_dir_) / "main.json").string();
-    std::unique_ptr<scene> main = load_scene_file(registry_, main_file, error);
+    std::unique_ptr<scene> main =
+        checked(load_scene_file(registry_, main_file, error), game_.check_main_scene, main_file, error);
     if (!main) return false;
     world_.load_main_scene(std::move(main));
     return true;

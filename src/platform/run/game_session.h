@@ -10,6 +10,7 @@
 //   while (running) session.game_world().frame(dt, real_dt);
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/runtime/world.h"
 #include "platform/scene_data/scene_loader.h"
@@ -25,6 +26,13 @@ struct game_program {
     void (*register_types)(type_registry& registry) = nullptr;
     // Adds the bot to the world as an input driver; before the session starts.
     void (*add_bot)(world& w) = nullptr;
+    // The game's own rules for the main scene and for a level scene, beyond the file format:
+    // the error lines of the rules `s` breaks ("FILE: OBJECT_PATH: FIELD: REASON"), none when
+    // it keeps them all. A scene that breaks one is refused with the first line, as a file
+    // the loader refuses is.
+    using scene_check = std::vector<std::string> (*)(const scene& s, const std::string& file);
+    scene_check check_main_scene = nullptr;
+    scene_check check_level_scene = nullptr;
 };
 
 class game_session {
@@ -55,11 +63,21 @@ public:
     const std::string& refused_level() const { return world_.run_failure(); }
 
 private:
+    // The scene files, with the game's rules for a level applied to each one it loads.
+    struct level_source final : scene_source {
+        level_source(const type_registry& registry, const std::string& scene_dir, game_program::scene_check rules)
+            : files(registry, scene_dir), dir(scene_dir), check(rules) {}
+        std::unique_ptr<scene> build_scene(std::string_view name, std::string& error) override;
+        scene_file_source files;
+        const std::string& dir;
+        game_program::scene_check check;
+    };
+
     game_program game_;
     std::string scene_dir_;
     // The registry outlives the world, since the scenes' templates use it.
     type_registry registry_;
-    scene_file_source source_;
+    level_source source_;
     world world_;
     ui_system* ui_ = nullptr;
 };
