@@ -472,6 +472,34 @@ TEST(RenderUi, SpritesByNameAndUnknownNamesLoggedOnce) {
     EXPECT_EQ(log.lines, std::vector<std::string>{"renderer: no sprite named \"dragon\", drawn as a plain rectangle"});
 }
 
+TEST(RenderUi, OutfitPiecesArePicturesOfPlainSpritesInShadesOfTheirColour) {
+    fixture_world f;
+    auto* badge = f.object("/Canvas/Badge").get_component<bl::ui_image>();
+    const bl::color gold{1, 0.8f, 0.1f, 1};
+    bl::capture_log_sink log;
+    bl::scoped_log_sink scoped(log);
+    for (const char* piece : {"top", "trousers", "shorts", "skirt", "sneaker", "boot", "heel", "hair_short", "hair_long",
+                              "hair_bun", "hair_pony"}) {
+        SCOPED_TRACE(piece);
+        badge->sprite = piece;
+        const bl::ui_batch b = ui_of(f);
+        const box badge_box = bounds_of(b, gold);
+        size_t quads = 0, shades = 0;
+        for (size_t i = 0; i + 5 < b.triangles.size(); i += 6) {
+            const bl::ui_vertex& v = b.triangles[i];
+            // The badge's rectangle is the bottom-right 200 x 200 reference pixels.
+            if (v.position[0] < 1080 - 220 - 1 || v.position[1] < 1920 - 220 - 1) continue;
+            ++quads;
+            if (v.color[0] != bl::to_byte(gold.r) || v.color[1] != bl::to_byte(gold.g)) ++shades;
+        }
+        EXPECT_GE(quads, 2u) << "a picture of several parts";
+        EXPECT_GE(shades, 1u) << "in more than one shade";
+        EXPECT_GE(badge_box.x0, 1080 - 220 - 1e-3f);
+        EXPECT_LE(badge_box.x1, 1080 - 20 + 1e-3f) << "inside the image's rectangle";
+    }
+    EXPECT_TRUE(log.lines.empty()) << "every picture is a known sprite";
+}
+
 TEST(RenderUi, TextOutsidePrintableAsciiIsDrawnAsQuestionMarks) {
     fixture_world f;
     auto* title = f.object("/Canvas/Banner/Title").get_component<bl::ui_text>();

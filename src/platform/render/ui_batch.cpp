@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/anim/animator.h"
 #include "platform/render/font_atlas.h"
@@ -15,6 +16,22 @@
 #include "platform/ui/ui_system.h"
 
 namespace bl {
+
+// Pictures of outfit pieces, made of the plain sprites: each part a sprite over a share of the
+// image's rectangle (x0, y0, x1, y1 from its top-left corner), in the image's colour, a
+// darker or lighter shade of it, or skin.
+enum class tint : std::uint8_t { own, darker, lighter, skin };
+
+struct picture_part {
+    sprite_kind sprite;
+    float x0, y0, x1, y1;
+    tint shade;
+};
+
+struct piece_picture {
+    std::string_view name;
+    std::vector<picture_part> parts; // back to front
+};
 
 namespace {
 
@@ -28,6 +45,73 @@ constexpr std::array<std::pair<std::string_view, sprite_kind>, 8> sprite_names{{
     {"coin", sprite_kind::coin},
     {"play", sprite_kind::play},
 }};
+
+const std::vector<piece_picture>& piece_pictures() {
+    using k = sprite_kind;
+    static const std::vector<piece_picture> pictures{
+        {"top",
+         {{k::round, 0.04f, 0.14f, 0.36f, 0.46f, tint::darker},
+          {k::round, 0.64f, 0.14f, 0.96f, 0.46f, tint::darker},
+          {k::round, 0.22f, 0.12f, 0.78f, 0.92f, tint::own},
+          {k::circle, 0.4f, 0.05f, 0.6f, 0.2f, tint::skin}}},
+        {"trousers",
+         {{k::round, 0.22f, 0.16f, 0.49f, 0.95f, tint::own},
+          {k::round, 0.51f, 0.16f, 0.78f, 0.95f, tint::own},
+          {k::rect, 0.22f, 0.08f, 0.78f, 0.22f, tint::darker}}},
+        {"shorts",
+         {{k::round, 0.2f, 0.3f, 0.49f, 0.72f, tint::own},
+          {k::round, 0.51f, 0.3f, 0.8f, 0.72f, tint::own},
+          {k::rect, 0.2f, 0.24f, 0.8f, 0.38f, tint::darker}}},
+        {"skirt",
+         {{k::round, 0.1f, 0.62f, 0.9f, 0.9f, tint::own},
+          {k::round, 0.17f, 0.42f, 0.83f, 0.72f, tint::own},
+          {k::round, 0.25f, 0.22f, 0.75f, 0.5f, tint::own},
+          {k::rect, 0.3f, 0.14f, 0.7f, 0.27f, tint::darker}}},
+        {"sneaker",
+         {{k::round, 0.12f, 0.34f, 0.72f, 0.72f, tint::own},
+          {k::pill, 0.4f, 0.5f, 0.92f, 0.76f, tint::own},
+          {k::pill, 0.08f, 0.7f, 0.94f, 0.84f, tint::darker}}},
+        {"boot",
+         {{k::round, 0.28f, 0.06f, 0.62f, 0.76f, tint::own},
+          {k::pill, 0.28f, 0.54f, 0.9f, 0.82f, tint::own},
+          {k::pill, 0.26f, 0.78f, 0.92f, 0.9f, tint::darker}}},
+        {"heel",
+         {{k::rect, 0.2f, 0.56f, 0.31f, 0.9f, tint::darker},
+          {k::round, 0.14f, 0.34f, 0.42f, 0.62f, tint::own},
+          {k::pill, 0.18f, 0.5f, 0.92f, 0.66f, tint::own}}},
+        {"hair_short",
+         {{k::circle, 0.28f, 0.22f, 0.72f, 0.78f, tint::skin}, {k::round, 0.2f, 0.1f, 0.8f, 0.42f, tint::own}}},
+        {"hair_long",
+         {{k::round, 0.16f, 0.14f, 0.84f, 0.94f, tint::own},
+          {k::circle, 0.28f, 0.22f, 0.72f, 0.74f, tint::skin},
+          {k::round, 0.24f, 0.12f, 0.76f, 0.36f, tint::lighter}}},
+        {"hair_bun",
+         {{k::circle, 0.35f, 0.0f, 0.65f, 0.28f, tint::lighter},
+          {k::circle, 0.28f, 0.22f, 0.72f, 0.78f, tint::skin},
+          {k::round, 0.2f, 0.14f, 0.8f, 0.44f, tint::own}}},
+        {"hair_pony",
+         {{k::pill, 0.7f, 0.3f, 0.92f, 0.86f, tint::own},
+          {k::circle, 0.28f, 0.22f, 0.72f, 0.78f, tint::skin},
+          {k::round, 0.2f, 0.1f, 0.8f, 0.42f, tint::own}}},
+    };
+    return pictures;
+}
+
+const piece_picture* picture_named(std::string_view name) {
+    for (const piece_picture& p : piece_pictures())
+        if (p.name == name) return &p;
+    return nullptr;
+}
+
+color tinted(const color& c, tint shade) {
+    switch (shade) {
+    case tint::darker: return {c.r * 0.72f, c.g * 0.72f, c.b * 0.72f, c.a};
+    case tint::lighter: return {c.r + (1 - c.r) * 0.25f, c.g + (1 - c.g) * 0.25f, c.b + (1 - c.b) * 0.25f, c.a};
+    case tint::skin: return {0.96f, 0.8f, 0.66f, c.a};
+    case tint::own: break;
+    }
+    return c;
+}
 
 pixel_rect to_window(const screen_fit& fit, pixel_rect r) {
     const vec2 a = fit.to_window({r.x0, r.y0}), b = fit.to_window({r.x1, r.y1});
@@ -80,14 +164,25 @@ void ui_batch::build(const world& w, vec2 window_size) {
         if (!(alpha > 0)) continue;
         const pixel_rect window_rect = to_window(fit, rect);
         const pixel_rect clip = to_window(fit, g->clip_rect());
-        if (const auto* image = dynamic_cast<const ui_image*>(g))
-            add_rect(window_rect, image->fill(), image->color, alpha, sprite_of(image->sprite), clip);
-        else if (const auto* text = dynamic_cast<const ui_text*>(g))
+        if (const auto* image = dynamic_cast<const ui_image*>(g)) {
+            if (const piece_picture* picture = picture_named(image->sprite))
+                add_picture(*picture, window_rect, image->color, alpha, clip);
+            else
+                add_rect(window_rect, image->fill(), image->color, alpha, sprite_of(image->sprite), clip);
+        } else if (const auto* text = dynamic_cast<const ui_text*>(g)) {
             add_text(text->text,
                      {text->font_size * fit.scale, text->alignment, text->color, text->outline * fit.scale,
                       text->outline_color, alpha},
                      window_rect, clip);
+        }
     }
+}
+
+void ui_batch::add_picture(const piece_picture& picture, pixel_rect r, const color& c, float alpha, pixel_rect clip) {
+    const float width = r.width(), height = r.height();
+    for (const picture_part& part : picture.parts)
+        add_rect({r.x0 + part.x0 * width, r.y0 + part.y0 * height, r.x0 + part.x1 * width, r.y0 + part.y1 * height}, 1,
+                 tinted(c, part.shade), alpha, part.sprite, clip);
 }
 
 void ui_batch::add_quad(vec2 p0, vec2 p1, vec2 local0, vec2 local1, vec2 size, const std::uint8_t color[4],

@@ -8,6 +8,9 @@
 //   "pill"         fully rounded ends           "circle"   the inscribed ellipse
 //   "ring"         a circle's outline           "coin"     a circle with an inner rim
 //   "play"         a triangle pointing right
+// and pictures of outfit pieces made of those, in the image's colour and shades of it (for
+// the shop): "top", "trousers", "shorts", "skirt", "sneaker", "boot", "heel", "hair_short",
+// "hair_long", "hair_bun", "hair_pony".
 // Any other name draws the plain rectangle and is named once on the debug log.
 //
 // Texts are one quad per glyph over the font atlas (font_atlas.h), its outline first when it
@@ -26,6 +29,8 @@
 #include "platform/ui/ui_text.h"
 
 namespace bl {
+
+struct piece_picture;
 
 enum class sprite_kind : std::uint8_t { rect, round, pill, circle, ring, coin, play, glyph };
 
@@ -67,6 +72,7 @@ struct ui_batch {
 
 private:
     sprite_kind sprite_of(const std::string& name);
+    void add_picture(const piece_picture& picture, pixel_rect r, const color& c, float alpha, pixel_rect clip);
 
     void add_quad(vec2 p0, vec2 p1, vec2 local0, vec2 local1, vec2 size, const std::uint8_t color[4], sprite_kind sprite,
                   pixel_rect clip);
