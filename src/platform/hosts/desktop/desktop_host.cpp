@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
+#include <thread>
 
+#include "platform/hosts/desktop/frame_pacer.h"
 #include "platform/hosts/native/native_wiring.h"
 #include "platform/hosts/native/openal_audio_device.h"
 #include "platform/render/png_file.h"
@@ -110,6 +112,7 @@ void desktop_host::draw() {
 bool desktop_host::play(std::string& error) {
     const double ticks_per_second = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
+    frame_pacer pacer(window_->refresh_rate(), frame_pacer::clock::now());
     while (!run_->length_reached() && pump_events()) {
         const Uint64 now = SDL_GetPerformanceCounter();
         const auto real_delta = static_cast<float>(static_cast<double>(now - last) / ticks_per_second);
@@ -118,6 +121,7 @@ bool desktop_host::play(std::string& error) {
         if (run_->stopped(error)) return false;
         draw();
         window_->swap();
+        std::this_thread::sleep_for(pacer.wait_after(frame_pacer::clock::now()));
     }
     return true;
 }
