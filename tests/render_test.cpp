@@ -28,6 +28,7 @@
 #include "platform/ui/ui_rect.h"
 #include "platform/ui/ui_system.h"
 #include "platform/ui/ui_text.h"
+#include "gameplay/Door.h"
 #include "registry_reset.h"
 
 namespace {
@@ -680,6 +681,74 @@ TEST(RenderShipped, TheCarDrivesOffOnTheRoadAndTheCourseHasNoVisibleEnd) {
         const float front = car_start + bl::pose_for("Car_Anim", t).offset.z + car_length / 2;
         if (front - camera_z > cam->far_clip) break;
         EXPECT_LE(front, road_end) << "after " << t << " s";
+    }
+}
+
+// Whether a triangle of the batch lies over `p` (normalised device coordinates, its depth in
+// z) and in front of it; triangles within `own_reach` of `own` (world space, sideways and
+// along the course) are her own shapes and left out.
+bool covered(const bl::scene_batch& b, bl::vec3 p, bl::vec3 own, float own_reach) {
+    auto project = [&](const bl::scene_vertex& v, bl::vec3& out) {
+        float clip[4];
+        b.view_projection.apply({v.position[0], v.position[1], v.position[2]}, clip);
+        if (!(clip[3] > 0)) return false;
+        out = {clip[0] / clip[3], clip[1] / clip[3], clip[2] / clip[3]};
+        return true;
+    };
+    for (size_t i = 0; i + 2 < b.triangles.size(); i += 3) {
+        const float* q = b.triangles[i].position;
+        if (std::abs(q[0] - own.x) < own_reach && std::abs(q[2] - own.z) < own_reach) continue;
+        bl::vec3 a, c, d;
+        if (!project(b.triangles[i], a) || !project(b.triangles[i + 1], c) || !project(b.triangles[i + 2], d)) continue;
+        const float area = (c.x - a.x) * (d.y - a.y) - (d.x - a.x) * (c.y - a.y);
+        if (std::abs(area) < 1e-9f) continue;
+        const float u = ((c.x - p.x) * (d.y - p.y) - (d.x - p.x) * (c.y - p.y)) / area;
+        const float v = ((d.x - p.x) * (a.y - p.y) - (a.x - p.x) * (d.y - p.y)) / area;
+        const float w = 1 - u - v;
+        if (u < 0 || v < 0 || w < 0) continue;
+        if (u * a.z + v * c.z + w * d.z < p.z) return true;
+    }
+    return false;
+}
+
+// Once she has walked through a door, no cabin stands between the camera and her, in
+// whichever lane and at the bounds.
+TEST(RenderShipped, NoCabinHidesHerOnceSheHasPassedIt) {
+    for (float x : {-3.0f, -1.0f, 0.0f, 1.0f, 3.0f}) {
+        SCOPED_TRACE(x);
+        shipped_game g;
+        ASSERT_FALSE(testing::Test::HasFailure()) << "the first level did not start";
+        bl::game_object& player = g.level_object("/Level_Control/Player");
+        bl::game_object& course = g.level_object("/Course");
+        // The doors alone are drawn (and she herself, whose shapes covered() leaves out).
+        std::vector<bl::game_object*> others;
+        for (int i = 0; i < course.child_count(); ++i)
+            if (!course.child(i)->get_component<Door>()) others.push_back(course.child(i));
+        const float first_row = g.level_object("/Course/Door_01").world_position().z;
+        g.ui().press({540, 1500});
+        g.ui().release({540, 1500});
+        int looked = 0;
+        for (int frame = 0; player.world_position().z < first_row + 12; ++frame) {
+            bl::vec3 at = player.world_position();
+            at.x = x;
+            player.set_world_position(at);
+            g.run(1.0 / 60);
+            // Every third frame, once she is through the first row.
+            if (frame % 3 || player.world_position().z < first_row + 0.8f) continue;
+            for (bl::game_object* o : others) o->set_active(false);
+            for (float aspect : phone_aspects) {
+                bl::scene_batch b;
+                b.build(g.w(), aspect);
+                float clip[4];
+                b.view_projection.apply(player.world_position() + bl::vec3{0, 1.0f, 0}, clip);
+                const bl::vec3 chest{clip[0] / clip[3], clip[1] / clip[3], clip[2] / clip[3]};
+                EXPECT_FALSE(covered(b, chest, player.world_position(), 0.7f))
+                    << "at z " << player.world_position().z << ", aspect " << aspect;
+                ++looked;
+            }
+            for (bl::game_object* o : others) o->set_active(true);
+        }
+        EXPECT_GT(looked, 30);
     }
 }
 
