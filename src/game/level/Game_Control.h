@@ -78,6 +78,7 @@ public:
     void Remove_Level_Fail_Listener(bl::callback c) { Level_Fail_Listeners.remove(c); }
     void Add_Update_Listener(bl::callback c, bl::subscriptions& held) { held.add(Update_Listeners, c); }
     void Add_Fixed_Update_Listener(bl::callback c, bl::subscriptions& held) { held.add(Fixed_Update_Listeners, c); }
+    void Add_Slow_Update_Listener(bl::callback c, bl::subscriptions& held) { held.add(Slow_Update_Listeners, c); }
     void Add_Level_Play_Listener(bl::callback c, bl::subscriptions& held) { held.add(Level_Play_Listeners, c); }
     void Add_Level_Stop_Listener(bl::callback c, bl::subscriptions& held) { held.add(Level_Stop_Listeners, c); }
 
