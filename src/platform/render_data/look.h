@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 // What an object looks like in the 3-D view: one simple shape in the object's local space,
 // with a colour. An object made of several shapes (a figure, an arch, a car) is a small tree
 // of objects with one look each; hiding an object hides its shapes.
@@ -31,20 +33,22 @@
 
 namespace bl {
 
-enum class look_shape { box, cylinder, sphere, road, shadow };
-enum class look_pattern { solid, checker };
-enum class look_part { whole, head, left_arm, right_arm, left_leg, right_leg, left_panel, right_panel, wheel };
+// One byte each: a look is the most common component of a level.
+enum class look_shape : std::uint8_t { box, cylinder, sphere, road, shadow };
+enum class look_pattern : std::uint8_t { solid, checker };
+enum class look_part : std::uint8_t { whole, head, left_arm, right_arm, left_leg, right_leg, left_panel, right_panel, wheel };
 
 class look : public component {
 public:
+    // The three one-byte choices side by side, so they fill one word.
     look_shape shape = look_shape::box;
+    look_pattern pattern = look_pattern::solid;
+    look_part part = look_part::whole;
     vec3 size{1, 1, 1};
     vec3 center{};
     bl::color color;
-    look_pattern pattern = look_pattern::solid;
     bl::color pattern_color{1, 1, 1, 1};
     float pattern_size = 1;
-    look_part part = look_part::whole;
 };
 
 } // namespace bl
