@@ -35,6 +35,7 @@ world::~world() {
 // ---------------------------------------------------------------- activation
 
 void world::joined(game_object& object) {
+    ++joins_;
     refresh_activation(object);
 }
 
@@ -325,7 +326,15 @@ void world::call_each(std::vector<component*>& list, size_t count, Hook hook, bo
         hook(*c);
         dropped = dropped || !(c->*has);
     }
-    if (dropped) std::erase_if(list, [has](const component* c) { return !(c->*has); });
+    if (!dropped) return;
+    std::erase_if(list, [has](const component* c) { return !(c->*has); });
+    give_back_room(list);
+}
+
+// Most components have neither hook, and all start at once: after a level's first frame the
+// lists are short, and a long level's worth of room is handed back.
+void world::give_back_room(std::vector<component*>& list) {
+    if (list.capacity() > 2 * list.size() + 64) list.shrink_to_fit();
 }
 
 void world::physics_step() {
@@ -349,7 +358,7 @@ void world::update_components() {
             c->start();
         }
     }
-    std::erase_if(starting_, [](const component* c) { return c->started_; });
+    if (std::erase_if(starting_, [](const component* c) { return c->started_; }) > 0) give_back_room(starting_);
     call_each(updating_, updating, [](component& c) { c.update(); }, &component::has_update_);
 }
 

@@ -124,6 +124,9 @@ public:
     // looks again only when these have moved.
     std::uint64_t activation_changes() const { return activation_changes_; }
     std::uint64_t removals() const { return removals_; }
+    // Grows when objects join a scene of this world or destroyed ones are freed: an object
+    // found by a search of the scenes stays the answer while it stands still.
+    std::uint64_t structure_changes() const { return joins_ + removals_; }
     // True when `a` comes before `b` in hierarchy order: scenes in load order, then roots in
     // order, then depth first. Both must be in this world's scenes.
     bool comes_before(const game_object& a, const game_object& b) const;
@@ -177,6 +180,7 @@ private:
     void update_components();
     template <class Hook>
     static void call_each(std::vector<component*>& list, size_t count, Hook hook, bool component::*has);
+    static void give_back_room(std::vector<component*>& list);
     void complete_scene_operations();
     void remove_destroyed();
     static void mark_destroying(game_object& o);
@@ -203,6 +207,7 @@ private:
         {on_duplicate::keep, on_remove::first_equal, on_pass::live_list}};
     std::uint64_t activation_changes_ = 0;
     std::uint64_t removals_ = 0;
+    std::uint64_t joins_ = 0;
 };
 
 } // namespace bl
