@@ -1,4 +1,4 @@
-// What a phone downloads to play the web game (raw and gzip), and the time from navigation to
+// What a phone downloads to play the web game (raw and gzip, as the site's .gz files), and the time from navigation to
 // the game's first drawn frame in headless Chromium, over fresh browser profiles so that
 // nothing is cached.
 //
@@ -6,20 +6,22 @@
 //
 // The first frame is the "brightlane-first-frame" mark the game sets on the page's
 // performance timeline once its first frame is drawn; its time counts from navigation start.
-import { mkdtemp, readFile, rm } from 'node:fs/promises';
+import { mkdtemp, readdir, readFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { gzipSync } from 'node:zlib';
 import { launchBrowser, serveSite, siteDir } from '../web/tests/harness.mjs';
 
-const downloads = ['index.html', 'brightlane.js', 'brightlane.wasm', 'brightlane.data'];
+// What a first visit downloads: the page, the game's files and the service worker; the icons and
+// the manifest are the browser's business (fetched for installing, not to play).
+const downloaded = /^(index\.html|sw\.js|brightlane\.[0-9a-f]{10}\.(js|wasm|data))$/;
 const loads = Number(process.argv[2] ?? 10);
 
 const kb = (bytes) => `${(bytes / 1024).toFixed(1)} KB`;
 
 async function sizes() {
   const rows = [];
-  for (const name of downloads) {
+  for (const name of (await readdir(siteDir)).filter((n) => downloaded.test(n)).sort()) {
     const bytes = await readFile(path.join(siteDir, name));
     rows.push({ name, raw: bytes.length, gzip: gzipSync(bytes, { level: 9 }).length });
   }
@@ -54,7 +56,7 @@ const server = await serveSite();
 try {
   console.log(`Download (${siteDir}):`);
   for (const row of await sizes()) {
-    console.log(`  ${row.name.padEnd(16)} ${kb(row.raw).padStart(10)} raw ${kb(row.gzip).padStart(10)} gzip`);
+    console.log(`  ${row.name.padEnd(28)} ${kb(row.raw).padStart(10)} raw ${kb(row.gzip).padStart(10)} gzip`);
   }
   const times = [];
   for (let i = 0; i < loads; ++i) times.push(await firstFrame(server.url));

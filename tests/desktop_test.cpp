@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +25,7 @@
 #include <stb/stb_image.h>
 
 #include "platform/hosts/desktop/desktop_options.h"
+#include "platform/hosts/desktop/frame_pacer.h"
 #include "platform/hosts/desktop/pointer_input.h"
 #include "platform/hosts/desktop/rumble_haptics.h"
 #include "platform/runtime/runtime.h"
@@ -222,6 +224,40 @@ private:
         return s.str();
     }
 };
+
+// ---------------------------------------------------------------- frame pacing
+
+// Frames at 60 a second: what the pacer says to wait after a frame shown some milliseconds
+// after the previous one began.
+TEST(FramePacer, WaitsOutTheRestOfEachFrameAndNeverMakesUpForALateOne) {
+    using namespace std::chrono;
+    using clock = bl::frame_pacer::clock;
+    const struct {
+        const char* what;
+        std::vector<double> shown_after_ms; // each frame's end, counted from the previous frame's start
+        std::vector<double> waits_ms;
+    } cases[] = {
+        // No vsync: each frame takes 4 ms, the pacer fills up to the 16.7 ms period.
+        {"frames drawn at once", {4, 4, 4}, {12.67, 12.67, 12.67}},
+        // Vsync honoured: the swap returns a period after the last, and nothing is added.
+        {"vsync at 60 Hz", {16.67, 16.7, 16.6}, {0, 0, 0}},
+        // A slow frame is not followed by a rush of short ones.
+        {"a 40 ms frame", {4, 40, 4}, {12.67, 0, 12.67}},
+        // A display a little faster than 60 Hz never makes the pacer skip a refresh.
+        {"vsync at 60.5 Hz", {16.53, 16.53, 16.53, 16.53}, {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        clock::time_point start{};
+        bl::frame_pacer pacer(60, start);
+        for (size_t i = 0; i < c.shown_after_ms.size(); ++i) {
+            const clock::time_point shown = start + duration_cast<clock::duration>(duration<double, std::milli>(c.shown_after_ms[i]));
+            const clock::duration wait = pacer.wait_after(shown);
+            const double wait_ms = duration<double, std::milli>(wait).count();
+            EXPECT_NEAR(wait_ms, c.waits_ms[i], 0.01) << c.what << ", frame " << i;
+            start = shown + wait;
+        }
+    }
+}
 
 // A world whose whole screen is one element that logs the pointer.
 class pointer_world {

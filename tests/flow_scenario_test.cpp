@@ -250,7 +250,8 @@ TEST(FlowScenario, RetryAfterAFailureGoesHomeAndStartsTheSameLevelAgain) {
     ASSERT_EQ(starts.size(), 2u);
     // Through home again: its automatic play a second later, then the cover.
     EXPECT_NEAR(starts[1] - 8, 1.0 + 0.25, 0.1);
-    EXPECT_EQ(game.store, json::object()) << "a loss saves nothing";
+    // A loss saves no progress; the store remembers only that the officer's hint was shown.
+    EXPECT_EQ(game.store, (json{{"Tutorial_Police_Shown", 1}}));
 }
 
 // Revived where she was caught, in the arms of the officer who caught her, she is not

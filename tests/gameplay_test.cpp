@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,9 @@
 #include "input/Input_Control.h"
 #include "shop/Shop_Control.h"
 #include "shop/Shop_Item.h"
+#include "ui/Tutorial_Control.h"
+#include "ui/Tutorial_Elements.h"
+#include "ui/UI_Control.h"
 #include "level/Game_Control.h"
 #include "shop/Shop_Control.h"
 #include "shop/Shop_Item.h"
@@ -36,6 +40,7 @@
 #include "platform/anim/tween.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render_data/camera.h"
+#include "platform/ui/ui_rect.h"
 #include "platform/run/game_session.h"
 #include "platform/scene_data/scene_loader.h"
 #include "platform/services/analytics_clients.h"
@@ -814,6 +819,26 @@ TEST(ShippedLevels, ListNamesEveryLevelInOrder) {
     EXPECT_EQ(level_list(), expected);
 }
 
+// Every level's wanted meter marks 50, where the police start chasing.
+TEST(ShippedLevels, TheWantedMeterMarksWhereThePoliceStartChasing) {
+    for (int level = 0; level < shipped_levels; ++level) {
+        SCOPED_TRACE(level);
+        shipped_game g(level);
+        if (!g.start()) return;
+        bl::world& w = g.session->game_world();
+        while (!(GDG::Game_Control && GDG::Game_Control->Playing) && w.time().game_time < 5) w.frame(1.0f / 60);
+        ASSERT_NE(GDG::Player_Control, nullptr);
+        const bl::game_object* fill = &GDG::Player_Control->Interactions->_wantedRatioSlider->object();
+        const bl::game_object* mark = fill->parent()->find_child("Chase_Mark");
+        ASSERT_NE(mark, nullptr);
+        EXPECT_TRUE(mark->active_in_hierarchy());
+        const bl::pixel_rect f = bl::ui_rect::rect_of(*fill), m = bl::ui_rect::rect_of(*mark);
+        EXPECT_NEAR((m.x0 + m.x1) / 2, f.x0 + 0.5f * f.width(), 0.5f) << "half way along the fill";
+        EXPECT_LT(m.y0, f.y0) << "standing out above and below the bar";
+        EXPECT_GT(m.y1, f.y1);
+    }
+}
+
 TEST(ShippedLevels, TheBotWinsEveryLevelAtItsFinish) {
     for (int level = 0; level < shipped_levels; ++level) {
         SCOPED_TRACE(level);
@@ -963,6 +988,55 @@ TEST(ShippedLevels, TheRewardBuysTheCheapestItemAfterThreeWinsAndTheDearestAfter
     EXPECT_EQ(wins_to_afford(cheapest), 3);
     EXPECT_GE(wins_to_afford(dearest), 18);
     EXPECT_LE(wins_to_afford(dearest), 22);
+}
+
+// What a new player is told: at the first level "swipe to steer" until her first drag, and
+// the first time a door, a radar and a police zone come up, one line each, once for good.
+struct hints_seen {
+    std::vector<std::string> lines; // each hint as it came up, in order
+    bool swipe_shown_in_play = false;
+    const Tutorial_Control* tutorial = nullptr;
+
+    // Plays the game's level with the bot, watching the hints at every frame.
+    explicit hints_seen(shipped_game& g) {
+        g.session->game_world().add_system<bl::bot_player>(g.session->game_world());
+        if (!g.start()) return;
+        const Tutorial_Elements& elements = *GDG::UI_Control->Tutorial_Elements;
+        tutorial = elements.object().get_component<Tutorial_Control>();
+        if (!tutorial) return;
+        bl::world& w = g.session->game_world();
+        while (g.outcome->completed + g.outcome->failed == 0 && w.time().game_time < 120) {
+            w.frame(1.0f / 60);
+            const std::string& line = tutorial->Hint_Text->text;
+            if (tutorial->Hint->active_self() && (lines.empty() || lines.back() != line)) lines.push_back(line);
+            swipe_shown_in_play |= GDG::Game_Control->Playing && elements.Swipe_Freely->active_self();
+        }
+    }
+};
+
+TEST(ShippedLevels, NewPlayersAreToldToSwipeAndWhatEachNewThingDoesOnce) {
+    std::map<std::string, bl::store_value> remembered;
+    {
+        shipped_game g(0);
+        const hints_seen seen(g);
+        ASSERT_NE(seen.tutorial, nullptr);
+        EXPECT_TRUE(seen.swipe_shown_in_play);
+        EXPECT_FALSE(GDG::UI_Control->Tutorial_Elements->Swipe_Freely->active_self()) << "gone at her first drag";
+        // The first level has doors and an officer, no radar.
+        EXPECT_EQ(seen.lines, (std::vector<std::string>{seen.tutorial->Door_Hint, seen.tutorial->Police_Hint}));
+        EXPECT_FALSE(seen.tutorial->Hint->active_self()) << "no hint stays up after the level";
+        remembered = g.store.all();
+    }
+    // The second level, in a later game on the same store: only the radar is new, and
+    // steering is no longer taught.
+    shipped_game g(1);
+    for (const auto& [key, value] : remembered)
+        if (key.rfind("Tutorial_", 0) == 0) g.store.set(key, value);
+    const hints_seen seen(g);
+    ASSERT_NE(seen.tutorial, nullptr);
+    EXPECT_FALSE(seen.swipe_shown_in_play);
+    EXPECT_EQ(seen.lines, std::vector<std::string>{seen.tutorial->Radar_Hint});
+    for (std::string_view key : Tutorial_Control::Shown_Keys) EXPECT_EQ(g.store.get_int(key), 1) << key;
 }
 
 } // namespace

@@ -389,6 +389,13 @@ TEST_F(Level, CoinsAndTheLevelCounterWrapAtTheThirtyTwoBitLimits) {
     game->Lose_Current_Level_Coins();
     EXPECT_EQ(game->Coins, INT32_MAX);
 
+    game->Coins_Per_Dollar = 2;
+    EXPECT_EQ(game->Level_Reward(INT32_MAX), -2) << "2 * 2147483647 wraps";
+    EXPECT_EQ(game->Level_Reward(INT32_MIN), 0);
+    game->Coins = INT32_MAX;
+    game->Pay_Level_Reward(1);
+    EXPECT_EQ(game->Coins, INT32_MIN + 1);
+
     game->Current_Level_Index = INT32_MAX;
     game->Finish_Current_Level();
     EXPECT_EQ(game->Current_Level_Index, INT32_MIN);

@@ -236,6 +236,13 @@ TEST(RenderScene, LiveParticlesAreQuadsFacingTheCamera) {
     };
     for (size_t i = 0; i < b.particle_triangles.size(); i += 6)
         for (size_t k = 1; k < 6; ++k) ASSERT_NEAR(depth(b.particle_triangles[i]), depth(b.particle_triangles[i + k]), 1e-4);
+    EXPECT_TRUE(b.over_ui_particle_triangles.empty());
+
+    // An effect drawn over the UI (confetti over the outcome screen's dim) has a list of its own.
+    f.object("/Sparks").get_component<bl::particle_effect>()->over_ui = true;
+    const bl::scene_batch over = f.batch();
+    EXPECT_TRUE(over.particle_triangles.empty());
+    EXPECT_EQ(over.over_ui_particle_triangles.size(), 30u * 6);
 }
 
 TEST(RenderScene, RoadsCarryTheirMarkings) {
@@ -400,6 +407,7 @@ bool inside(const bl::game_object* o, const bl::game_object& screen) {
 // above them.
 TEST(RenderShipped, TheLevelsHudIsUnderEveryScreenAndPopup) {
     shipped_game g;
+    ASSERT_FALSE(testing::Test::HasFailure()) << "the first level did not start";
     const auto* meter = g.level_object("/Level_Control/Player/HUD/Wanted/Back").get_component<bl::ui_image>();
     const bl::pixel_rect r = meter->screen_rect();
     const bl::vec2 on_meter{(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2};
@@ -450,6 +458,7 @@ constexpr float phone_aspects[] = {9.0f / 16, 390.0f / 844, 9.0f / 21};
 // She and the doors stay in full view at the steering bounds on every portrait phone.
 TEST(RenderShipped, SheAndTheDoorsStayInFullViewAtTheSteeringBounds) {
     shipped_game g;
+    ASSERT_FALSE(testing::Test::HasFailure()) << "the first level did not start";
     bl::game_object& player = g.level_object("/Level_Control/Player");
     bl::game_object& course = g.level_object("/Course");
     bl::game_object& copy = g.level_object("/Rendered_Player");
@@ -490,6 +499,7 @@ TEST(RenderShipped, SheAndTheDoorsStayInFullViewAtTheSteeringBounds) {
 // course has no visible end.
 TEST(RenderShipped, TheCarDrivesOffOnTheRoadAndTheCourseHasNoVisibleEnd) {
     shipped_game g;
+    ASSERT_FALSE(testing::Test::HasFailure()) << "the first level did not start";
     const auto& road = *g.level_object("/Course/Road").get_component<bl::look>();
     const float road_end = road.object().world_position().z + road.center.z + road.size.z / 2;
     const float finish = g.level_object("/Course/Finish").world_position().z;

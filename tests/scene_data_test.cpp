@@ -2,6 +2,7 @@
 // every field kind, references, templates, event lists, and the brightlane-check program.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -259,6 +260,31 @@ TEST(SceneData, OutsizedAndHostileFilesAreRefusedWithOnePrintableLine) {
         fs::remove(file);
     }
     fs::remove_all(dir);
+}
+
+// Running out of memory while loading is the file's refusal, not an abort. The child process
+// is given little address space (the sanitizers need a huge one, so not under them) and a file
+// of millions of tiny objects.
+TEST(SceneData, RunningOutOfMemoryWhileLoadingIsTheFilesOneLine) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
+#else
+    std::string text = "{\"objects\":[";
+    for (int i = 0; i < 4'000'000; ++i) text += "{\"name\":\"a\"},";
+    text += "{\"name\":\"a\"}]}";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const rlimit limit{512u << 20, 512u << 20};
+        setrlimit(RLIMIT_AS, &limit);
+        std::string error;
+        const bool refused = !bl::load_scene_text(registry(), "many.json", text, error);
+        _exit(refused && error == "many.json: /: -: out of memory while loading the file" ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "the loader aborted";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+#endif
 }
 
 TEST(SceneData, ANameRegisteredTwiceKeepsTheLaterTypeAndSaysSo) {

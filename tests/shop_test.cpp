@@ -705,7 +705,7 @@ TEST(Unlocks, EachLevelPresentsItsFirstUnlockedItemWithItsButtonSet) {
     EXPECT_TRUE(shown("RV_Claim"));
     EXPECT_FALSE(shown("Free_Claim"));
     EXPECT_FALSE(shown("Buy_Now"));
-    EXPECT_EQ(info->text, "Free");
+    EXPECT_EQ(info->text, "YOURS FOR ONE AD") << "an ad item is not called free";
     EXPECT_EQ(image->sprite, "circle");
     EXPECT_EQ(image->color, (bl::color{0.2f, 0.1f, 0.05f, 1}));
     EXPECT_EQ(view->current_state(), "Item_Animation");
@@ -986,6 +986,24 @@ TEST(ShippedShop, TheHomeShopButtonOpensTheShopWhoseButtonsTakeATap) {
     m.find("/Canvas/Shop_Screen/Close_Button").get_component<bl::ui_button>()->on_pointer_click();
     EXPECT_FALSE(screen.active_self());
     EXPECT_EQ(m.store.get_string("Shop_Data"), GDG::Shop_Control->Get_Save_Data());
+}
+
+TEST(ShippedShop, TheShopShowsTheBalanceAndTheOfferGivesTheAmounts) {
+    shipped_main m;
+    GDG::Game_Control->Coins = 120;
+    m.find("/Canvas/Shop_Screen").get_component<Shop_Screen>()->Show();
+    const auto& balance = *m.find("/Canvas/Shop_Screen/Coins_Panel/Coins").get_component<bl::ui_text>();
+    EXPECT_EQ(balance.text, "120");
+
+    EXPECT_FALSE(GDG::Game_Control->Spend_Coins(300, bl::callback{}));
+    bl::game_object& offer = m.find("/Canvas/Not_Enough_Coins_Popup");
+    ASSERT_TRUE(offer.active_self());
+    EXPECT_EQ(m.find("/Canvas/Not_Enough_Coins_Popup/Panel/Amounts").get_component<bl::ui_text>()->text,
+              "PRICE 300 - YOU HAVE 120");
+    EXPECT_EQ(m.find("/Canvas/Not_Enough_Coins_Popup/Panel/Watch_Ad_Button/Label").get_component<bl::ui_text>()->text,
+              "WATCH AD FOR 300 COINS");
+    offer.get_component<Not_Enough_Coins_Popup>()->Give_Coins();
+    EXPECT_EQ(balance.text, "420") << "the balance follows the coins while the shop is open";
 }
 
 TEST(ShippedShop, EachButtonSetOfTheUnlockScreenTakesATap) {

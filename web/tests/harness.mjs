@@ -1,13 +1,12 @@
-// What the browser tests share: a file server for the built site, Debian's chromium as a
+// What the browser tests share: the file server for the built site, Debian's chromium as a
 // phone with a touch screen, touches through the DevTools protocol, the game's test state
 // (window.brightlane) and the layout of the main scene's buttons.
 import { execFileSync } from 'node:child_process';
-import { createReadStream } from 'node:fs';
-import { readFile, stat } from 'node:fs/promises';
-import { createServer } from 'node:http';
+import { readFile } from 'node:fs/promises';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
+import { serveSite as serveBuiltSite } from '../serve.mjs';
 
 export const repoDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 export const siteDir = process.env.BRIGHTLANE_SITE ?? path.join(repoDir, 'build/web/site');
@@ -16,32 +15,9 @@ export const sceneDir = path.join(repoDir, 'data/scenes');
 // A portrait phone: 360 x 640 CSS pixels at twice the density.
 export const phone = { viewport: { width: 360, height: 640 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
 
-const contentTypes = {
-  '.html': 'text/html; charset=utf-8',
-  '.js': 'text/javascript',
-  '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream',
-};
-
-// Serves `root` on 127.0.0.1 at a free port; GET only, files inside `root` only.
-export async function serveSite(root = siteDir) {
-  await stat(path.join(root, 'index.html')).catch(() => {
-    throw new Error(`${root}/index.html is missing: build the web game first (scripts/build-web)`);
-  });
-  const server = createServer(async (request, response) => {
-    const url = new URL(request.url, 'http://localhost');
-    const file = path.join(root, decodeURIComponent(url.pathname === '/' ? '/index.html' : url.pathname));
-    const type = contentTypes[path.extname(file)];
-    const info = file.startsWith(root + path.sep) && type && (await stat(file).catch(() => null));
-    if (request.method !== 'GET' || !info?.isFile()) {
-      response.writeHead(404).end();
-      return;
-    }
-    response.writeHead(200, { 'Content-Type': type, 'Content-Length': info.size, 'Cache-Control': 'no-store' });
-    createReadStream(file).pipe(response);
-  });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => new Promise((r) => server.close(r)) };
+// The built site on 127.0.0.1 at a free port, served as scripts/web serves it.
+export function serveSite(root = siteDir) {
+  return serveBuiltSite(root);
 }
 
 // The chromium on PATH (Debian's); Playwright downloads no browser of its own.

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <string_view>
+#include <utility>
 
 #include "frame/GDG.h"
 #include "gameplay/Dollar.h"
@@ -15,6 +16,7 @@
 #include "level/Game_Control.h"
 #include "level/Level_Control.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
 #include "platform/ui/ui_button.h"
 #include "platform/ui/ui_rect.h"
 #include "platform/ui/ui_system.h"
@@ -179,40 +181,140 @@ void bot_player::drag_towards(float player_x, float target_x) {
     ui()->move(finger_at_);
 }
 
+// ---------------------------------------------------------------- the course ahead
+
+namespace {
+
+// Rows: items (in order along the course) whose spans overlap or nearly touch, rows_ahead
+// of them. Calls take(row, index) for each item in a row; returns the index of the item that
+// would start the next row, or `count`.
+template <class Span_Of, class Take> size_t split_rows(size_t count, Span_Of span_of, Take take) {
+    size_t rows = 0;
+    float row_end = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const auto [z0, z1] = span_of(i);
+        if (rows == 0 || z0 > row_end + 1) {
+            if (rows == static_cast<size_t>(rows_ahead)) return i;
+            ++rows;
+            row_end = z1;
+        }
+        take(rows - 1, i);
+        row_end = std::max(row_end, z1);
+    }
+    return count;
+}
+
+// Room for the difference between the physics' boxes and the bot's own: a course object is
+// looked at whenever its box comes within this of the part of the course in question.
+constexpr float box_slack = 0.5f;
+
+// An item of the course with the collider it stands for, in order along the course: by its
+// start, then by the colliders' order in the scene.
+struct seen_item {
+    item what;
+    const collider* from;
+};
+
+bool comes_first(const world& w, const seen_item& a, const seen_item& b) {
+    if (a.what.z0 != b.what.z0) return a.what.z0 < b.what.z0;
+    const game_object& oa = a.from->object();
+    const game_object& ob = b.from->object();
+    if (&oa != &ob) return w.comes_before(oa, ob);
+    for (int i = 0; i < oa.component_count(); ++i) {
+        if (oa.component_at(i) == a.from) return b.from != a.from;
+        if (oa.component_at(i) == b.from) return false;
+    }
+    return false;
+}
+
+// Whether the items hold every planned row and the start of the next within `limit`.
+bool planned_rows_end(const std::vector<seen_item>& items, float limit) {
+    const size_t next = split_rows(
+        items.size(), [&](size_t i) { return std::pair{items[i].what.z0, items[i].what.z1}; }, [](size_t, size_t) {});
+    return next < items.size() && items[next].what.z0 <= limit;
+}
+
+} // namespace
+
+// The course as the bot sees it: the level's enabled colliders with a course tag whose far
+// end is not behind her, ordered along the course. Only what it needs is looked at: the
+// items up to the start of the row after the last one it plans (the rows of best_place),
+// and the farthest police zone. Static colliders come from the physics' order along the
+// course; those that have moved are looked at each time.
 std::vector<bot_player::course_item> bot_player::look_ahead(float player_z) const {
     std::vector<course_item> items;
     const ::Level_Control* level = GDG::Level_Control;
     const scene* s = level ? level->object().owner_scene() : nullptr;
-    if (!s) return items;
-    std::vector<collider*> colliders;
-    for (int r = 0; r < s->root_count(); ++r) s->root(r)->get_components_in_children(colliders);
-    for (const collider* c : colliders) {
-        item i{};
-        if (!c->is_enabled() || !kind_of(c->object().tag, i.what)) continue;
-        world_extent(*c, i.x0, i.x1, i.z0, i.z1);
-        if (i.z1 < player_z - 0.5f) continue; // behind her
-        i.value = value_of(*c, i.what);
-        items.push_back(i);
+    const physics_world* physics = world_.find_system<physics_world>();
+    if (!s || !physics) return items;
+    const float behind = player_z - 0.5f;
+
+    // The item a collider stands for, when it is one of the level's and not behind her.
+    const auto seen = [&](const collider& c, seen_item& out) {
+        if (!c.is_enabled() || c.object().owner_scene() != s || !kind_of(c.object().tag, out.what.what)) return false;
+        world_extent(c, out.what.x0, out.what.x1, out.what.z0, out.what.z1);
+        if (out.what.z1 < behind) return false;
+        out.what.value = value_of(c, out.what.what);
+        out.from = &c;
+        return true;
+    };
+
+    std::vector<seen_item> moving;
+    physics->visit_moving([&](const collider& c) {
+        seen_item i{};
+        if (seen(c, i)) moving.push_back(i);
+    });
+
+    // Widens the stretch looked at until it holds the rows planned and the start of the next.
+    std::vector<seen_item> ahead;
+    for (float reach = 16;; reach *= 2) {
+        const float until = player_z + reach;
+        bool course_ends = true;
+        ahead = moving;
+        physics->visit_along_course(behind, [&](const collider& c) {
+            if (physics->shape_of(c).min.z > until) return course_ends = false;
+            seen_item i{};
+            if (!physics->has_moved(c) && seen(c, i)) ahead.push_back(i);
+            return true;
+        });
+        std::stable_sort(ahead.begin(), ahead.end(), [&](const seen_item& a, const seen_item& b) { return comes_first(world_, a, b); });
+        if (course_ends || planned_rows_end(ahead, until - box_slack)) break;
     }
-    std::sort(items.begin(), items.end(), [](const item& a, const item& b) { return a.z0 < b.z0; });
+
+    // The farthest police zone decides whether a radar is worth taking.
+    const seen_item* farthest = nullptr;
+    for (const seen_item& i : moving)
+        if (i.what.what == item::kind::police && (!farthest || i.what.z0 > farthest->what.z0)) farthest = &i;
+    seen_item far_static{};
+    bool found_static = false;
+    physics->visit_from_far_end([&](const collider& c) {
+        const float best = found_static ? far_static.what.z0 : -1e30f;
+        if (physics->shape_of(c).min.z < best - box_slack) return false;
+        seen_item i{};
+        if (!physics->has_moved(c) && seen(c, i) && i.what.what == item::kind::police && (!found_static || i.what.z0 > best)) {
+            far_static = i;
+            found_static = true;
+        }
+        return true;
+    });
+    if (found_static && (!farthest || far_static.what.z0 > farthest->what.z0)) farthest = &far_static;
+
+    for (const seen_item& i : ahead) items.push_back(i.what);
+    if (farthest && std::none_of(ahead.begin(), ahead.end(), [&](const seen_item& i) { return i.from == farthest->from; }))
+        items.push_back(farthest->what);
     return items;
 }
 
 float bot_player::best_place(const std::vector<course_item>& items, float player_x) const {
     const ::Player_Control* pc = GDG::Player_Control;
     const PlayerContainer& legs = *pc->Container;
-    // Rows: items whose spans along the course overlap or nearly touch.
     std::vector<std::vector<const item*>> rows;
-    float row_end = 0;
-    for (const item& i : items) {
-        if (rows.empty() || i.z0 > row_end + 1) {
-            if (static_cast<int>(rows.size()) == rows_ahead) break;
-            rows.emplace_back();
-            row_end = i.z1;
-        }
-        rows.back().push_back(&i);
-        row_end = std::max(row_end, i.z1);
-    }
+    split_rows(
+        items.size(), [&](size_t i) { return std::pair{items[i].z0, items[i].z1}; },
+        [&](size_t row, size_t i) {
+            if (row == rows.size()) rows.emplace_back();
+            rows.back().push_back(&items[i]);
+        });
     if (rows.empty()) return player_x;
     // Where a police zone still lies beyond each row, the whole course considered.
     float last_police = -1e30f;

@@ -17,6 +17,7 @@
 #include "gameplay/Tags.h"
 #include "input/Input_Control.h"
 #include "level/Game_Control.h"
+#include "level/wrapping_int.h"
 #include "platform/anim/easing.h"
 #include "platform/anim/tween.h"
 #include "platform/physics/collider.h"
@@ -199,7 +200,7 @@ void PlayerInteractions::OnHitDollar(bl::collider& other) {
         effect->play();
     }
     dollar.set_active(false);
-    if (const ::Dollar* amount = dollar.get_component<::Dollar>()) _dollarAmount += amount->Amount;
+    if (const ::Dollar* amount = dollar.get_component<::Dollar>()) _dollarAmount = Wrapping_Add(_dollarAmount, amount->Amount);
     if (_dollarText) _dollarText->text = std::to_string(_dollarAmount);
     if (GDG::Audio_Control) {
         GDG::Audio_Control->Play_Dollar();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frame/GDG.h"
+#include "level/wrapping_int.h"
 #include "platform/runtime/runtime.h"
 
 class Game_Control : public bl::component {
@@ -30,7 +31,7 @@ public:
     bool Spend_Coins(std::int32_t amount, bl::callback callback_after_ad_watch);
     void Lose_Current_Level_Coins();
     // The coins a won level pays for `dollars` picked up in it.
-    std::int32_t Level_Reward(std::int32_t dollars) const { return dollars * Coins_Per_Dollar; }
+    std::int32_t Level_Reward(std::int32_t dollars) const { return Wrapping_Mul(dollars, Coins_Per_Dollar); }
     // Pays the reward of the level just won through Earn_Coins (the save after the unlock
     // step keeps it); a reward of 0 changes nothing.
     void Pay_Level_Reward(std::int32_t dollars);
@@ -77,6 +78,7 @@ public:
     void Remove_Level_Fail_Listener(bl::callback c) { Level_Fail_Listeners.remove(c); }
     void Add_Update_Listener(bl::callback c, bl::subscriptions& held) { held.add(Update_Listeners, c); }
     void Add_Fixed_Update_Listener(bl::callback c, bl::subscriptions& held) { held.add(Fixed_Update_Listeners, c); }
+    void Add_Slow_Update_Listener(bl::callback c, bl::subscriptions& held) { held.add(Slow_Update_Listeners, c); }
     void Add_Level_Play_Listener(bl::callback c, bl::subscriptions& held) { held.add(Level_Play_Listeners, c); }
     void Add_Level_Stop_Listener(bl::callback c, bl::subscriptions& held) { held.add(Level_Stop_Listeners, c); }
 

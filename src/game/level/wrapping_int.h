@@ -12,3 +12,7 @@ inline std::int32_t Wrapping_Add(std::int32_t a, std::int32_t b) {
 inline std::int32_t Wrapping_Sub(std::int32_t a, std::int32_t b) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
 }
+
+inline std::int32_t Wrapping_Mul(std::int32_t a, std::int32_t b) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
+}

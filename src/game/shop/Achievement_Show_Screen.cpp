@@ -46,6 +46,8 @@ void Achievement_Show_Screen::Show_Screen(const Unlock_Info& unlocked_item, bl::
 void Achievement_Show_Screen::Hide_Screen() { object().set_active(false); }
 
 void Achievement_Show_Screen::Show_RV_Claim_Buttons() {
+    // Not "Free" above a button that asks for an ad.
+    if (Info_Text) Info_Text->text = "YOURS FOR ONE AD";
     Show_Button_Set(RV_Claim_Buttons);
     if (RV_Skip_Button) RV_Skip_Button->Show_Element(1.0f);
 }

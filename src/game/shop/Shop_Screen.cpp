@@ -1,5 +1,6 @@
 #include "shop/Shop_Screen.h"
 
+#include <string>
 #include <vector>
 
 #include "audio/Audio_Control.h"
@@ -22,7 +23,12 @@ void Play_Menu_Click() {
 void Shop_Screen::Show() {
     object().set_active(true);
     Build_Shop_Menu();
+    Update_Balance();
     Play_Menu_Click();
+}
+
+void Shop_Screen::Update_Balance() {
+    if (Coins_Indicator && GDG::Game_Control) Coins_Indicator->text = std::to_string(GDG::Game_Control->Coins);
 }
 
 void Shop_Screen::Hide() {

@@ -1,11 +1,13 @@
 #pragma once
 // The shop screen: one button per shop item in a horizontally scrolling list, built afresh
 // each time the screen opens and torn down when it closes. Closing saves the game. Show and
-// Hide are bound in the scene data to the shop's open and close buttons.
+// Hide are bound in the scene data to the shop's open and close buttons. It shows the coin
+// balance while open, refreshed with every change of the coins.
 #include <map>
 
 #include "platform/runtime/runtime.h"
 #include "platform/ui/ui_scroll_list.h"
+#include "platform/ui/ui_text.h"
 #include "shop/Shop_Item.h"
 
 class Shop_Screen : public bl::component {
@@ -15,9 +17,12 @@ public:
     bl::ui_scroll_list* Scroll_Rect = nullptr;
     // The list's content: the item buttons are its children.
     bl::game_object* Shop_Menu_Content = nullptr;
+    bl::ui_text* Coins_Indicator = nullptr;
 
     void Show();
     void Hide();
+    // Writes the coin balance; UI_Control calls it after every change of the coins.
+    void Update_Balance();
 
 private:
     // A press accepted by an item's button; the item's state before it is what the

@@ -58,6 +58,7 @@ void register_shop_types(bl::type_registry& reg) {
         .field("Item_Button_Template", &Shop_Screen::Item_Button_Template)
         .field("Scroll_Rect", &Shop_Screen::Scroll_Rect)
         .field("Shop_Menu_Content", &Shop_Screen::Shop_Menu_Content)
+        .field("Coins_Indicator", &Shop_Screen::Coins_Indicator)
         .operation<&Shop_Screen::Show>("Show")
         .operation<&Shop_Screen::Hide>("Hide");
     reg.add<Shop_Item_Button>("Shop_Item_Button")

@@ -1,5 +1,7 @@
 #include "ui/Not_Enough_Coins_Popup.h"
 
+#include <string>
+
 #include "audio/Audio_Control.h"
 #include "level/Game_Control.h"
 #include "services/Monetization_Control.h"
@@ -7,11 +9,18 @@
 void Not_Enough_Coins_Popup::Show_Offer(std::int32_t amount, bl::callback callback) {
     Offer_Amount = amount;
     Ad_Watch_Callback = callback;
-    object().set_active(true);
+    Open();
 }
 
 void Not_Enough_Coins_Popup::Show_Offer(std::int32_t amount) {
     Offer_Amount = amount;
+    Open();
+}
+
+void Not_Enough_Coins_Popup::Open() {
+    const std::int32_t balance = GDG::Game_Control ? GDG::Game_Control->Coins : 0;
+    if (Amounts_Text) Amounts_Text->text = "PRICE " + std::to_string(Offer_Amount) + " - YOU HAVE " + std::to_string(balance);
+    if (Reward_Text) Reward_Text->text = "WATCH AD FOR " + std::to_string(Offer_Amount) + " COINS";
     object().set_active(true);
 }
 

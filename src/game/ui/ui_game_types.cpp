@@ -14,6 +14,7 @@
 #include "ui/Not_Enough_Coins_Popup.h"
 #include "ui/Progress_Bar.h"
 #include "ui/Settings_Popup.h"
+#include "ui/Tutorial_Control.h"
 #include "ui/Tutorial_Elements.h"
 #include "ui/UI_Control.h"
 
@@ -91,6 +92,14 @@ void register_ui_game_types(bl::type_registry& reg) {
         .operation<&Progress_Bar::Show>("Show")
         .operation<&Progress_Bar::Hide>("Hide");
 
+    reg.add<Tutorial_Control>("Tutorial_Control")
+        .field("Hint", &Tutorial_Control::Hint)
+        .field("Hint_Text", &Tutorial_Control::Hint_Text)
+        .field("Door_Hint", &Tutorial_Control::Door_Hint)
+        .field("Radar_Hint", &Tutorial_Control::Radar_Hint)
+        .field("Police_Hint", &Tutorial_Control::Police_Hint)
+        .field("Hint_Distance", &Tutorial_Control::Hint_Distance)
+        .field("Hint_Seconds", &Tutorial_Control::Hint_Seconds);
     reg.add<Tutorial_Elements>("Tutorial_Elements")
         .field("Swipe_Freely", &Tutorial_Elements::Swipe_Freely)
         .field("Drag_Drop", &Tutorial_Elements::Drag_Drop)
@@ -110,6 +119,8 @@ void register_ui_game_types(bl::type_registry& reg) {
 
     // Give_Coins is the rewarded video's payout, not a button.
     reg.add<Not_Enough_Coins_Popup>("Not_Enough_Coins_Popup")
+        .field("Amounts_Text", &Not_Enough_Coins_Popup::Amounts_Text)
+        .field("Reward_Text", &Not_Enough_Coins_Popup::Reward_Text)
         .operation<&Not_Enough_Coins_Popup::Watch_Ad_Clicked>("Watch_Ad_Clicked")
         .operation<&Not_Enough_Coins_Popup::Hide_Offer>("Hide_Offer");
 

@@ -28,10 +28,29 @@ void animator::awake() {
             if (state_index(*state) < 0) return drop(t, "state", *state);
         return !has_bool(t.when) && drop(t, "bool", t.when);
     });
-    animator_system::join(*this, "animator_system");
+    system_ = animator_system::join(*this, "animator_system");
 }
 
-void animator::on_destroy() { animator_system::leave(*this); }
+void animator::on_enable() {
+    entered_at_ = clock() - paused_time_;
+    running_ = true;
+    wake();
+}
+
+void animator::on_disable() {
+    paused_time_ = clock() - entered_at_;
+    running_ = false;
+}
+
+void animator::on_destroy() {
+    if (system_) system_->leave(*this);
+}
+
+double animator::clock() const { return system_ ? system_->elapsed() : 0; }
+
+void animator::wake() {
+    if (system_) system_->wake(*this);
+}
 
 int animator::state_index(std::string_view name) const {
     const auto it = std::find(states.begin(), states.end(), name);
@@ -42,7 +61,9 @@ bool animator::has_bool(std::string_view name) const { return std::find(bools.be
 
 void animator::enter(int state) {
     current_ = state;
-    state_time_ = 0;
+    entered_at_ = clock();
+    paused_time_ = 0;
+    wake();
 }
 
 void animator::play(std::string_view state) {
@@ -55,6 +76,7 @@ void animator::set_bool(std::string_view name, bool value) {
     if (!has_bool(name)) return refuse(*this, "bool", name);
     std::erase(true_bools_, name);
     if (value) true_bools_.emplace_back(name);
+    wake();
 }
 
 bool animator::get_bool(std::string_view name) const {
@@ -69,15 +91,15 @@ const std::string& animator::current_state() const {
     return current_ < static_cast<int>(states.size()) ? states[static_cast<size_t>(current_)] : no_state;
 }
 
-void animator::advance(float delta) {
-    if (!is_enabled()) return;
+bool animator::advance(float) {
+    if (!is_enabled()) return false; // coming back active wakes it again
     const std::string& now = current_state();
     for (const anim_transition& t : transitions)
         if (t.from == now && get_bool(t.when) == t.is) {
             enter(state_index(t.to));
-            break;
+            return true;
         }
-    state_time_ += delta;
+    return false;
 }
 
 } // namespace bl

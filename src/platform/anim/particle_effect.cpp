@@ -12,15 +12,21 @@ namespace {
 constexpr float two_pi = 6.2831855f;
 } // namespace
 
-void particle_effect::awake() { particle_system::join(*this, "particle_system"); }
+void particle_effect::awake() {
+    system_ = particle_system::join(*this, "particle_system");
+    if (system_ && (playing_ || !particles_.empty())) system_->wake(*this); // played before it was created
+}
 
-void particle_effect::on_destroy() { particle_system::leave(*this); }
+void particle_effect::on_destroy() {
+    if (system_) system_->leave(*this);
+}
 
 void particle_effect::play() {
     playing_ = true;
     burst_due_ = true;
     emitting_for_ = 0;
     emitted_by_rate_ = 0;
+    if (system_) system_->wake(*this);
 }
 
 void particle_effect::stop() {
@@ -61,11 +67,11 @@ void particle_effect::emit(int count, random_source& random) {
     }
 }
 
-void particle_effect::advance(float delta) {
+bool particle_effect::advance(float delta) {
     if (!shown()) {
         playing_ = false;
         particles_.clear();
-        return;
+        return false;
     }
     for (particle& p : particles_) {
         p.age += delta;
@@ -73,7 +79,7 @@ void particle_effect::advance(float delta) {
         p.position += p.velocity * delta;
     }
     std::erase_if(particles_, [](const particle& p) { return p.age >= p.lifetime; });
-    if (!playing_) return;
+    if (!playing_) return !particles_.empty();
 
     std::int64_t due = burst_due_ ? burst_count : 0;
     burst_due_ = false;
@@ -84,6 +90,7 @@ void particle_effect::advance(float delta) {
     emitted_by_rate_ = by_rate;
     emit(static_cast<int>(due), owner_world().random());
     if (emitting_for_ >= emission && particles_.empty()) playing_ = false;
+    return playing_ || !particles_.empty();
 }
 
 } // namespace bl

@@ -67,14 +67,16 @@ public:
     // Where new particles are born, in world space.
     vec3 emitter_position() const;
 
-    // Called by the particle_system in the late step.
-    void advance(float delta);
+    // Called by the particle_system in the late step; true while there is more to do
+    // (particles alive, or emission going on).
+    bool advance(float delta);
 
 protected:
     void awake() override;
     void on_destroy() override;
 
 private:
+    friend class component_system<particle_effect>;
     bool shown() const;
     mat3 emitter_rotation() const;
     void emit(int count, random_source& random);
@@ -87,6 +89,8 @@ private:
     vec3 detached_position_;
     mat3 detached_rotation_;
     std::vector<particle> particles_;
+    component_system<particle_effect>* system_ = nullptr;
+    system_membership membership_;
 };
 
 using particle_system = component_system<particle_effect>;

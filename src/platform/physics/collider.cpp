@@ -18,11 +18,19 @@ rigid_body* collider::attached_body() const {
 }
 
 void collider::on_enable() {
-    if (physics_world* p = physics_world::serving(*this)) p->add(*this);
+    if (physics_world* p = physics_world::serving(*this)) {
+        p->add(*this);
+        watch_transform(true);
+    }
 }
 
 void collider::on_disable() {
+    watch_transform(false);
     if (physics_) physics_->remove(*this);
+}
+
+void collider::on_transform_changed() {
+    if (physics_) physics_->transform_changed(*this);
 }
 
 } // namespace bl

@@ -33,6 +33,7 @@ public:
 protected:
     void on_enable() override;
     void on_disable() override;
+    void on_transform_changed() override;
 
 private:
     friend class physics_world;

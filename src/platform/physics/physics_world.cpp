@@ -31,6 +31,8 @@ void physics_world::add(collider& c) {
     p.owner = &c;
     p.body = c.attached_body();
     p.joined = true;
+    p.stale = true;
+    stale_.push_back(slot);
     c.physics_ = this;
     c.slot_ = slot;
     c.serial_ = next_serial_++;
@@ -44,10 +46,31 @@ void physics_world::remove(collider& c) {
     p.contacts.clear(); // keeps its capacity for the slot's next collider
     p.owner = nullptr;
     p.body = nullptr;
+    if (p.moving) std::erase(moving_, slot);
+    p.moving = false;
     broad_.erase(slot);
     retired_.push_back(slot);
     c.physics_ = nullptr;
     c.serial_ = 0;
+}
+
+void physics_world::transform_changed(const collider& c) {
+    proxy& p = proxies_[c.slot_];
+    if (!p.stale) {
+        p.stale = true;
+        stale_.push_back(c.slot_);
+    }
+    if (!p.moving) {
+        p.moving = true;
+        moving_.push_back(c.slot_);
+    }
+}
+
+const world_shape& physics_world::shape_of(const collider& c) const { return proxies_[c.slot_].shape; }
+
+bool physics_world::has_moved(const collider& c) const {
+    const proxy& p = proxies_[c.slot_];
+    return p.moving || p.joined;
 }
 
 void physics_world::add(rigid_body& b) {
@@ -91,26 +114,32 @@ void physics_world::move_bodies(float fixed_delta) {
 
 void physics_world::place_colliders() {
     // A body that joined may now own colliders that were already here.
-    const bool rebind = bodies_changed_;
+    if (bodies_changed_)
+        for (proxy& p : proxies_)
+            if (p.owner) p.body = p.owner->attached_body();
     bodies_changed_ = false;
+    for (std::uint32_t slot : moved_) proxies_[slot].moved = false;
     moved_.clear();
-    for (std::uint32_t slot = 0; slot < proxies_.size(); ++slot) {
+    // Only what was moved since the last step can have a new box.
+    for (std::uint32_t slot : stale_) {
         proxy& p = proxies_[slot];
+        p.stale = false;
         if (!p.owner) continue;
-        if (rebind) p.body = p.owner->attached_body();
         const world_shape s = place(*p.owner);
         p.moved = p.joined || !(s == p.shape);
         p.joined = false;
         p.shape = s;
         if (p.moved) moved_.push_back(slot);
     }
+    stale_.clear();
 }
 
 void physics_world::find_contacts() {
     broad_.sweep(
+        moved_,
         [this](std::uint32_t id) {
             const proxy& p = proxies_[id];
-            return sort_and_sweep::span{p.shape.min.z, p.shape.max.z, p.moved};
+            return sort_and_sweep::span{p.shape.min.z, p.shape.max.z};
         },
         [this](std::uint32_t a, std::uint32_t b) { consider(a, b); });
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The physics of a world: the enabled colliders and rigid bodies, and each physics step:
 //   1. every rigid body moves its object by velocity * step length;
-//   2. every collider is placed in the world; the sort-and-sweep broad phase along z
-//      offers the pairs near each other, the exact shape test keeps those that overlap;
+//   2. every collider whose object (or an ancestor) was moved, turned or scaled since the
+//      last step is placed in the world again (the others keep the box they had: a static
+//      course is placed once); the sort-and-sweep broad phase along z offers the pairs near
+//      those that moved, the exact shape test keeps those that overlap;
 //   3. each pair that starts to overlap and has a trigger among its two colliders is
 //      reported: on_trigger_enter(other) on the components of each collider's object and,
 //      when the collider belongs to a rigid body on an ancestor, of that body's object.
@@ -33,6 +35,31 @@ public:
 
     int collider_count() const { return static_cast<int>(proxies_.size() - free_.size() - retired_.size()); }
 
+    // The colliders in order along the course: f(collider&) for each whose box may reach
+    // `from_z` or lies beyond, nearest first, until f returns false. Boxes are those of the
+    // last physics step.
+    template <class F> void visit_along_course(float from_z, F f) const {
+        broad_.visit_from(from_z, [&](std::uint32_t id) { return !proxies_[id].owner || f(*proxies_[id].owner); });
+    }
+    // The same from the far end of the course backwards.
+    template <class F> void visit_from_far_end(F f) const {
+        broad_.visit_backwards([&](std::uint32_t id) { return !proxies_[id].owner || f(*proxies_[id].owner); });
+    }
+    // Colliders whose box above may not be where they are: those moved since they joined,
+    // and those that joined since the last step. f(collider&) for each.
+    template <class F> void visit_moving(F f) const {
+        for (std::uint32_t slot : moving_)
+            if (proxies_[slot].owner) f(*proxies_[slot].owner);
+        for (std::uint32_t slot : stale_) {
+            const proxy& p = proxies_[slot];
+            if (p.owner && p.joined && !p.moving) f(*p.owner);
+        }
+    }
+    // Whether visit_moving lists it.
+    bool has_moved(const collider& c) const;
+    // The box of the last physics step.
+    const world_shape& shape_of(const collider& c) const;
+
 private:
     friend class collider;
     friend class rigid_body;
@@ -47,7 +74,9 @@ private:
         collider* owner = nullptr; // nullptr while the slot is free
         rigid_body* body = nullptr;
         world_shape shape;
-        bool moved = false;
+        bool moved = false;   // its box changed in this step
+        bool stale = false;   // its transform changed since it was last placed
+        bool moving = false;  // listed in moving_
         bool joined = false;
         std::vector<contact> contacts;
     };
@@ -64,6 +93,7 @@ private:
 
     void add(collider& c);
     void remove(collider& c);
+    void transform_changed(const collider& c);
     void add(rigid_body& b);
     void remove(rigid_body& b);
 
@@ -80,6 +110,8 @@ private:
     std::vector<std::uint32_t> free_;     // slots ready for reuse
     std::vector<std::uint32_t> retired_;  // freed, but the broad phase still lists them
     std::vector<std::uint32_t> moved_;    // slots whose shape changed this step
+    std::vector<std::uint32_t> stale_;    // slots to place again at the next step
+    std::vector<std::uint32_t> moving_;   // slots whose collider has moved since it joined
     std::vector<rigid_body*> bodies_;
     sort_and_sweep broad_;
     std::vector<report> reports_;

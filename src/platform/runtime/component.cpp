@@ -8,6 +8,15 @@ world& component::owner_world() const { return *object_->owner_world(); }
 
 const clock& component::time() const { return owner_world().time(); }
 
+void component::watch_transform(bool on) {
+    if (watches_transform_ == on) return;
+    watches_transform_ = on;
+    for (game_object* o = object_; o; o = o->parent_) {
+        if (on) ++o->watchers_below_;
+        else --o->watchers_below_;
+    }
+}
+
 void component::start_routine(std::unique_ptr<routine> r) {
     // Allowed from awake on (before on_enable), as long as the object is active.
     if (dead_ || !object_->active_in_hierarchy()) return;

@@ -45,11 +45,17 @@ protected:
     virtual void awake() {}
     virtual void on_enable() {}
     virtual void start() {}
-    virtual void update() {}
-    virtual void fixed_update() {}
+    // The runtime calls these on every component that has them. The empty ones say, when
+    // first called, that the component has none, and the world stops calling them.
+    virtual void update() { has_update_ = false; }
+    virtual void fixed_update() { has_fixed_update_ = false; }
     virtual void on_disable() {}
     virtual void on_destroy() {}
 
+    // While on, on_transform_changed is called whenever this object or one of its ancestors
+    // is moved, turned or scaled (the physics keeps its colliders' world boxes this way).
+    void watch_transform(bool on);
+    virtual void on_transform_changed() {}
     // For subscriptions made in on_enable, and in awake, respectively.
     subscriptions& until_disabled() { return until_disabled_; }
     subscriptions& until_destroyed() { return until_destroyed_; }
@@ -67,6 +73,9 @@ private:
     bool enabled_ = false;
     bool started_ = false;
     bool dead_ = false; // on_destroy has run; removed from the world at the end of the frame
+    bool has_update_ = true;
+    bool has_fixed_update_ = true;
+    bool watches_transform_ = false;
     subscriptions until_disabled_;
     subscriptions until_destroyed_;
 };

@@ -11,7 +11,10 @@ world* game_object::owner_world() const { return scene_ ? scene_->owner_world() 
 void game_object::set_active(bool active) {
     if (active_self_ == active) return;
     active_self_ = active;
-    if (world* w = owner_world()) w->refresh_activation(*this);
+    if (world* w = owner_world()) {
+        ++w->activation_changes_;
+        w->refresh_activation(*this);
+    }
 }
 
 game_object* game_object::find_child(std::string_view child_name) const {
@@ -59,6 +62,14 @@ vec3 game_object::world_position() const { return parent_ ? parent_->local_to_wo
 
 void game_object::set_world_position(vec3 p) {
     position_ = parent_ ? inverse(parent_->local_to_world()).apply(p) : p;
+    moved();
+}
+
+void game_object::tell_watchers() {
+    for (auto& c : components_)
+        if (c->watches_transform_) c->on_transform_changed();
+    for (auto& child : children_)
+        if (child->watchers_below_) child->tell_watchers();
 }
 
 mat3 game_object::world_rotation() const {
@@ -68,6 +79,7 @@ mat3 game_object::world_rotation() const {
 
 void game_object::set_world_rotation(const mat3& r) {
     euler_ = euler_from_rotation(parent_ ? parent_->world_rotation().transposed() * r : r);
+    moved();
 }
 
 void game_object::look_at(vec3 target) {

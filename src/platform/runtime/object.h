@@ -5,6 +5,7 @@
 // An object owns its children and its components. Objects built before they join a
 // world (by the scene loader, or a template being instantiated) are "detached": nothing of
 // their components runs until they are attached to a scene of a world.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -70,9 +71,18 @@ public:
     vec3 local_position() const { return position_; }
     vec3 local_euler() const { return euler_; }
     vec3 local_scale() const { return scale_; }
-    void set_local_position(vec3 p) { position_ = p; }
-    void set_local_euler(vec3 e) { euler_ = e; }
-    void set_local_scale(vec3 s) { scale_ = s; }
+    void set_local_position(vec3 p) {
+        position_ = p;
+        moved();
+    }
+    void set_local_euler(vec3 e) {
+        euler_ = e;
+        moved();
+    }
+    void set_local_scale(vec3 s) {
+        scale_ = s;
+        moved();
+    }
     affine local_to_world() const;
     vec3 world_position() const;
     void set_world_position(vec3 p);
@@ -85,13 +95,20 @@ public:
 private:
     friend class world;
     friend class scene;
+    friend class component;
     void attach_component(std::unique_ptr<component> c);
+    // Tells the components below that watch their transform; nothing to do for most objects.
+    void moved() {
+        if (watchers_below_) tell_watchers();
+    }
+    void tell_watchers();
     void set_scene_recursive(scene* s);
     template <class T> T* find_in_children_active() const;
 
     bool active_self_ = true;
     bool active_in_hierarchy_ = false; // only ever true while in a world
     bool destroying_ = false;
+    std::uint32_t watchers_below_ = 0; // components on this object and below that watch the transform
     game_object* parent_ = nullptr;
     scene* scene_ = nullptr;
     std::vector<std::unique_ptr<game_object>> children_;

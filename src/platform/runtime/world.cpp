@@ -26,7 +26,9 @@ world::~world() {
     // Tear down without running hooks: the game has no shutdown sequence, and components
     // must not reach into a half-destroyed world.
     routines_.clear();
-    live_.clear();
+    starting_.clear();
+    updating_.clear();
+    fixed_updating_.clear();
     scenes_.clear();
 }
 
@@ -50,6 +52,7 @@ void world::collect_changes(game_object& object, bool parent_active, std::vector
     const bool now = parent_active && object.active_self_ && !object.destroying_;
     if (now == object.active_in_hierarchy_) return; // the subtree below keeps its state too
     object.active_in_hierarchy_ = now;
+    ++activation_changes_;
     for (auto& c : object.components_) (now ? on : off).push_back(c.get());
     for (auto& child : object.children_) collect_changes(*child, now, on, off);
 }
@@ -64,7 +67,9 @@ void world::enable_all(std::vector<component*>& on) {
         if (!c->object_->active_in_hierarchy_ || c->enabled_ || c->dead_) continue;
         if (!c->awoken_) {
             c->awoken_ = true;
-            live_.push_back(c);
+            starting_.push_back(c);
+            updating_.push_back(c);
+            fixed_updating_.push_back(c);
             c->awake();
             if (!c->object_->active_in_hierarchy_) continue;
         }
@@ -259,9 +264,13 @@ void world::remove_destroyed() {
             c->until_destroyed_.clear();
         }
     }
-    std::erase_if(live_, [](const component* c) { return c->dead_; });
+    auto dead = [](const component* c) { return c->dead_; };
+    std::erase_if(starting_, dead);
+    std::erase_if(updating_, dead);
+    std::erase_if(fixed_updating_, dead);
     std::vector<game_object*> queue;
     queue.swap(destroy_queue_);
+    ++removals_;
     // A child queued before its parent is freed first; a child queued after its parent
     // was ignored by destroy(), so every entry is still valid when it is reached.
     for (game_object* o : queue) {
@@ -275,15 +284,54 @@ void world::remove_destroyed() {
     std::erase_if(routines_, [](const std::unique_ptr<routine_entry>& e) { return !e->alive; });
 }
 
+namespace {
+
+// Where an object stands: its scene's place in the world, then its place among the roots
+// and the children on the way down.
+std::vector<int> place_of(const world& w, const game_object& o) {
+    std::vector<int> place;
+    const game_object* at = &o;
+    for (; at->parent(); at = at->parent()) {
+        const game_object& p = *at->parent();
+        int i = 0;
+        while (p.child(i) != at) ++i;
+        place.push_back(i);
+    }
+    const scene& s = *at->owner_scene();
+    int r = 0;
+    while (s.root(r) != at) ++r;
+    place.push_back(r);
+    int index = 0;
+    while (w.scene_at(index) != &s) ++index;
+    place.push_back(index);
+    std::reverse(place.begin(), place.end());
+    return place;
+}
+
+} // namespace
+
+bool world::comes_before(const game_object& a, const game_object& b) const { return place_of(*this, a) < place_of(*this, b); }
+
 // ---------------------------------------------------------------- the frame
+
+// Calls `hook` on the first `count` components of the list that are enabled and started,
+// then drops those whose hook turned out to be the empty one (`has` went false).
+template <class Hook>
+void world::call_each(std::vector<component*>& list, size_t count, Hook hook, bool component::*has) {
+    bool dropped = false;
+    for (size_t i = 0; i < count; ++i) {
+        component* c = list[i];
+        if (!c->enabled_ || !c->started_) continue;
+        hook(*c);
+        dropped = dropped || !(c->*has);
+    }
+    if (dropped) std::erase_if(list, [has](const component* c) { return !(c->*has); });
+}
 
 void world::physics_step() {
     ++clock_.physics_step;
-    const size_t count = live_.size();
-    for (size_t i = 0; i < count; ++i) {
-        component* c = live_[i];
-        if (c->enabled_ && c->started_) c->fixed_update();
-    }
+    call_each(fixed_updating_, fixed_updating_.size(), [](component& c) { c.fixed_update(); },
+              &component::has_fixed_update_);
     for (auto& s : systems_) s->physics_step(clock_.fixed_delta);
     resume_routines([this](const routine_entry& e) {
         return e.next.what == wait::kind::physics_step && e.step_requested < clock_.physics_step;
@@ -291,18 +339,18 @@ void world::physics_step() {
 }
 
 void world::update_components() {
-    const size_t count = live_.size();
-    for (size_t i = 0; i < count; ++i) {
-        component* c = live_[i];
+    // Components awoken during this pass wait for the next frame.
+    const size_t starting = starting_.size();
+    const size_t updating = updating_.size();
+    for (size_t i = 0; i < starting; ++i) {
+        component* c = starting_[i];
         if (c->enabled_ && !c->started_) {
             c->started_ = true;
             c->start();
         }
     }
-    for (size_t i = 0; i < count; ++i) {
-        component* c = live_[i];
-        if (c->enabled_ && c->started_) c->update();
-    }
+    std::erase_if(starting_, [](const component* c) { return c->started_; });
+    call_each(updating_, updating, [](component& c) { c.update(); }, &component::has_update_);
 }
 
 void world::frame(float delta, float real_delta) {

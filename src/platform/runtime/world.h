@@ -119,6 +119,15 @@ public:
     // Disables the object at once and removes it, with its children, at the end of the frame.
     void destroy(game_object& object);
 
+    // Counts that grow when objects change their active state (self or in the hierarchy) or
+    // join a world, and when destroyed objects are freed: what keeps an eye on a few objects
+    // looks again only when these have moved.
+    std::uint64_t activation_changes() const { return activation_changes_; }
+    std::uint64_t removals() const { return removals_; }
+    // True when `a` comes before `b` in hierarchy order: scenes in load order, then roots in
+    // order, then depth first. Both must be in this world's scenes.
+    bool comes_before(const game_object& a, const game_object& b) const;
+
     // Runs one frame of `delta` seconds of unscaled frame time; real time advances by
     // `real_delta` (the headless host passes the same value, the windowed hosts the wall clock).
     void frame(float delta, float real_delta);
@@ -166,6 +175,8 @@ private:
     // Frame phases.
     void physics_step();
     void update_components();
+    template <class Hook>
+    static void call_each(std::vector<component*>& list, size_t count, Hook hook, bool component::*has);
     void complete_scene_operations();
     void remove_destroyed();
     static void mark_destroying(game_object& o);
@@ -179,13 +190,19 @@ private:
     scene* main_scene_ = nullptr;
     scene_source* source_ = nullptr;
     std::string run_failure_;
-    std::vector<component*> live_; // awoken components in creation order
+    // Awoken components in creation order: those not started yet, and those that have an
+    // update or a fixed_update (as far as the world knows: until the empty hook says not).
+    std::vector<component*> starting_;
+    std::vector<component*> updating_;
+    std::vector<component*> fixed_updating_;
     std::vector<std::unique_ptr<routine_entry>> routines_;
     std::vector<pending_load> loads_;
     std::vector<pending_unload> unloads_;
     std::vector<game_object*> destroy_queue_;
     listener_list<callback1<scene*>> scene_loaded_listeners_{
         {on_duplicate::keep, on_remove::first_equal, on_pass::live_list}};
+    std::uint64_t activation_changes_ = 0;
+    std::uint64_t removals_ = 0;
 };
 
 } // namespace bl

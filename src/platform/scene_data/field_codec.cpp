@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <nlohmann/json.hpp>
 
 #include "platform/scene_data/type_registry.h"
@@ -33,26 +36,36 @@ bool read_numbers(const scene_json& j, float* out, size_t count, read_context& c
     return true;
 }
 
-// Splits a path already checked by read_path.
-game_object* find_path(const std::vector<game_object*>& roots, std::string_view path) {
-    game_object* current = nullptr;
-    while (!path.empty()) {
-        path.remove_prefix(1); // the '/'
-        const std::string_view part = path.substr(0, path.find('/'));
-        path.remove_prefix(part.size());
-        if (!current) {
-            for (game_object* r : roots)
-                if (r->name == part) {
-                    current = r;
-                    break;
-                }
-        } else {
-            current = current->find_child(part);
-        }
-        if (!current) return nullptr;
+// Every object a path can reach, by its path, so resolving the references of a scene is
+// linear in its size. A path names the first object of each name at each step, so an object
+// whose name an earlier sibling already has, and everything below it, cannot be reached;
+// nor can a name that is empty or holds a '/'.
+class path_index {
+public:
+    explicit path_index(const std::vector<game_object*>& roots) {
+        std::unordered_set<std::string_view> seen;
+        for (game_object* r : roots)
+            if (reachable(r->name, seen)) add("/" + r->name, *r);
     }
-    return current;
-}
+    game_object* find(const std::string& path) const {
+        auto it = by_path_.find(path);
+        return it == by_path_.end() ? nullptr : it->second;
+    }
+
+private:
+    void add(std::string path, game_object& o) {
+        std::unordered_set<std::string_view> seen;
+        for (int i = 0; i < o.child_count(); ++i) {
+            game_object& c = *o.child(i);
+            if (reachable(c.name, seen)) add(path + "/" + c.name, c);
+        }
+        by_path_.emplace(std::move(path), &o);
+    }
+    static bool reachable(std::string_view name, std::unordered_set<std::string_view>& seen) {
+        return !name.empty() && name.find('/') == std::string_view::npos && seen.insert(name).second;
+    }
+    std::unordered_map<std::string, game_object*> by_path_;
+};
 
 // Object paths of deep trees and reasons that quote a value are long; past this they are cut.
 constexpr size_t error_part_limit = 300;
@@ -113,8 +126,10 @@ void read_context::defer(std::string path, std::string needs, std::function<bool
 }
 
 bool read_context::resolve(const std::vector<game_object*>& roots) {
+    if (pending_.empty()) return true;
+    const path_index index(roots);
     for (pending& p : pending_) {
-        game_object* target = find_path(roots, p.path);
+        game_object* target = index.find(p.path);
         std::string reason;
         if (!target)
             reason = "path \"" + p.path + "\" resolves to nothing";

@@ -1,5 +1,9 @@
 #include "platform/scene_data/scene_loader.h"
 
+#if __has_include(<sys/mman.h>)
+#include <sys/mman.h>
+#endif
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -300,14 +304,40 @@ bool read_file(const type_registry& registry, const std::string& path, const jso
     return true;
 }
 
+// Address space held while a file loads and given back when loading runs out of memory. Its
+// pages are never touched, and it is mapped directly rather than taken from malloc, which
+// under the sanitizers would prepare all of it. Builds without exceptions stop at the first
+// failed allocation anyway, so they hold nothing.
+class way_out_reserve {
+public:
+#if defined(__cpp_exceptions) && __has_include(<sys/mman.h>)
+    way_out_reserve() : block_(mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0)) {}
+    ~way_out_reserve() {
+        if (block_ != MAP_FAILED) munmap(block_, bytes);
+    }
+    way_out_reserve(const way_out_reserve&) = delete;
+    way_out_reserve& operator=(const way_out_reserve&) = delete;
+
+private:
+    // Taking apart a tree of 64 MB of tiny values needs about this much at its largest.
+    static constexpr size_t bytes = size_t{128} << 20;
+    void* block_;
+#endif
+};
+
 std::unique_ptr<scene> read_scene_text(const type_registry& registry, const std::string& path, const std::string& text,
                                        std::string& error) {
     if (const auto at = json_nesting_over(text, max_scene_nesting)) {
         error = error_line(path, "/", "-", nesting_error(*at));
         return nullptr;
     }
-    const json file = json::parse(text, nullptr, false);
-    if (file.is_discarded()) {
+    // The parsed tree lives here, not inside the parser, and the way-out block is declared
+    // after it: when loading runs out of memory, unwinding gives the block back first, so that
+    // taking the half-built tree apart (which itself allocates) can finish.
+    json file;
+    [[maybe_unused]] const way_out_reserve reserve;
+    nlohmann::detail::json_sax_dom_parser<json> builder(file, false);
+    if (!json::sax_parse(text, &builder)) {
         error = error_line(path, "/", "-", syntax_error(text));
         return nullptr;
     }

@@ -78,10 +78,7 @@ void audio_source_component::awake() {
     device_->set_muted(source_, muted_);
     device_->set_looping(source_, loop);
     device_->set_pitch(source_, pitch);
-    if (has_clip_) {
-        bank_ = audio_clip_bank::of(*device_);
-        buffer_ = bank_->buffer(clip);
-    }
+    if (has_clip_) bank_ = audio_clip_bank::of(*device_);
 }
 
 void audio_source_component::on_enable() {
@@ -101,6 +98,9 @@ void audio_source_component::on_destroy() {
 void audio_source_component::play() {
     if (!has_clip_) return;
     playing_ = true;
+    // The sound is made when it is first played, so start-up makes none (the level music
+    // alone takes a few milliseconds to synthesise).
+    if (bank_ && buffer_ == audio_buffer::none) buffer_ = bank_->buffer(clip);
     if (device_ && buffer_ != audio_buffer::none) device_->play(source_, buffer_);
 }
 

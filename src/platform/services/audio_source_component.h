@@ -4,8 +4,9 @@
 //
 //   { "type": "audio_source_component", "clip": "Level_Music_01", "loop": true }
 //
-// `clip` names a synthesised sound (sound_synth.h). Its samples are made once per process and
-// uploaded once per device; every source with that clip shares the buffer.
+// `clip` names a synthesised sound (sound_synth.h). Its samples are made once per process, the
+// first time a source plays it, and uploaded once per device; every source with that clip
+// shares the buffer.
 //
 // The source keeps its own settings (mute, looping, pitch) and hands each change to the
 // device. On a world without an audio device it keeps them all the same and plays nothing:

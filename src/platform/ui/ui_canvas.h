@@ -29,6 +29,11 @@ public:
     // The part of the reference plane the window of o's world shows (ui_system's window
     // size); the reference screen itself when o is in no world or the size was never set.
     static pixel_rect window_rect_of(const game_object& o);
+
+protected:
+    // The ui_system walks the trees of the enabled canvases.
+    void on_enable() override;
+    void on_disable() override;
 };
 
 // How the reference screen sits in a window of another size: scaled uniformly to fit and

@@ -4,6 +4,7 @@
 #include "platform/ui/ui_group.h"
 #include "platform/ui/ui_rect.h"
 #include "platform/ui/ui_scroll_list.h"
+#include "platform/ui/ui_system.h"
 
 namespace bl {
 
@@ -24,6 +25,12 @@ void ui_graphic::cross_fade_alpha(float target, float duration) {
     fade_elapsed_ = 0;
     fade_duration_ = duration;
     fading_ = true;
+    if (!fades_in_ && object().owner_world()) fades_in_ = ui_system::of(*object().owner_world());
+    if (fades_in_) fades_in_->add_fade(*this);
+}
+
+ui_graphic::~ui_graphic() {
+    if (fades_in_) fades_in_->remove_fade(*this);
 }
 
 void ui_graphic::advance_fade(float delta) {

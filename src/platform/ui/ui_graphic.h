@@ -5,15 +5,20 @@
 // The opacity the renderer uses is effective_alpha(): the colour's alpha times the drawn
 // alpha times the alpha of every enclosing fading group. cross_fade_alpha animates only the
 // drawn alpha, from wherever it is now, on game time (it follows the time scale). The
-// ui_system advances fades in the frame's late step, for graphics active under a canvas.
+// ui_system advances fades in the frame's late step, for graphics active under a canvas;
+// a graphic hands it its fade when the fade starts.
 #include "platform/runtime/component.h"
 #include "platform/ui/color.h"
 #include "platform/ui/pixel_rect.h"
 
 namespace bl {
 
+class ui_system;
+
 class ui_graphic : public component {
 public:
+    ~ui_graphic() override;
+
     bl::color color;
     // Whether the pointer can hit this element. Off, touches pass through it.
     bool raycast_target = true;
@@ -44,6 +49,7 @@ private:
     float fade_elapsed_ = 0;
     float fade_duration_ = 0;
     bool fading_ = false;
+    ui_system* fades_in_ = nullptr; // the system that advances the running fade
 };
 
 } // namespace bl

@@ -5,6 +5,7 @@
 
 #include "platform/ui/ui_canvas.h"
 #include "platform/ui/ui_rect.h"
+#include "platform/ui/ui_system.h"
 
 namespace bl {
 
@@ -22,6 +23,14 @@ std::vector<ui_rect*> items_of(const game_object& content) {
 }
 
 } // namespace
+
+void ui_scroll_list::on_enable() {
+    if (ui_system* ui = ui_system::of(owner_world())) ui->add_scroll_list(*this);
+}
+
+void ui_scroll_list::on_disable() {
+    if (ui_system* ui = ui_system::of(owner_world())) ui->remove_scroll_list(*this);
+}
 
 void ui_scroll_list::set_content_offset(float offset) {
     offset_ = offset;

@@ -23,8 +23,9 @@ public:
     float content_offset() const { return offset_; }
     void set_content_offset(float offset);
     void scroll_to_start() { set_content_offset(0); }
-    // Places the content's children for the current offset (the ui_system calls it each
-    // frame, so items added or removed meanwhile find their place).
+    // Places the content's children for the current offset (the ui_system calls it in each
+    // frame where objects changed their active state, so items added or removed meanwhile
+    // find their place).
     void layout();
 
     void on_pointer_drag(vec2 delta) override { set_content_offset(offset_ + delta.x); }
@@ -32,6 +33,10 @@ public:
     // The screen area elements of `o` may be drawn and hit in: the reference screen cut to
     // the viewport of every scroll list on `o` and its ancestors.
     static pixel_rect clip_at(const game_object& o);
+
+protected:
+    void on_enable() override;
+    void on_disable() override;
 
 private:
     float offset_ = 0;

@@ -17,14 +17,22 @@ template <class F> void walk_active(game_object& o, F& f) {
     for (int i = 0; i < o.child_count(); ++i) walk_active(*o.child(i), f);
 }
 
-// The outermost active canvases, in hierarchy order; a canvas inside another belongs to it.
-void find_canvases(game_object& o, std::vector<game_object*>& out) {
-    if (!o.active_in_hierarchy()) return;
-    if (o.get_component<ui_canvas>()) {
-        out.push_back(&o);
-        return;
-    }
-    for (int i = 0; i < o.child_count(); ++i) find_canvases(*o.child(i), out);
+bool under_canvas(const game_object& o) {
+    for (const game_object* at = &o; at; at = at->parent())
+        if (at->get_component<ui_canvas>()) return true;
+    return false;
+}
+
+// Puts `item` into the list, which is kept in the hierarchy order of the items' objects.
+template <class T> void insert_in_order(const world& w, std::vector<T*>& list, T& item) {
+    auto at = std::upper_bound(list.begin(), list.end(), &item, [&](const T* a, const T* b) {
+        return w.comes_before(a->object(), b->object());
+    });
+    list.insert(at, &item);
+}
+
+template <class T> void erase_from(std::vector<T*>& list, T& item) {
+    if (auto it = std::find(list.begin(), list.end(), &item); it != list.end()) list.erase(it);
 }
 
 bool subtree_holds(const game_object& o, const game_object* target) {
@@ -69,21 +77,39 @@ template <class F> void send(game_object* target, bool for_drags, F f) {
 } // namespace
 
 template <class F> void ui_system::for_each_ui_object(F f) const {
-    std::vector<game_object*> canvases;
-    for (int s = 0; s < world_.scene_count(); ++s) {
-        const scene& sc = *world_.scene_at(s);
-        for (int r = 0; r < sc.root_count(); ++r) find_canvases(*sc.root(r), canvases);
-    }
-    std::stable_sort(canvases.begin(), canvases.end(), [](const game_object* a, const game_object* b) {
-        return a->get_component<ui_canvas>()->sort_order < b->get_component<ui_canvas>()->sort_order;
-    });
-    for (game_object* canvas : canvases) walk_active(*canvas, f);
+    // The outermost canvases, in ascending sort order and else in hierarchy order.
+    std::vector<ui_canvas*> canvases = canvases_;
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const ui_canvas* x, const ui_canvas* y) { return x->sort_order < y->sort_order; });
+    for (ui_canvas* c : canvases) walk_active(c->object(), f);
 }
 
 void ui_system::set_window_size(vec2 size) {
     window_rect_ = size.x > 0 && size.y > 0 ? screen_fit::for_window(size).window_in_reference(size)
                                              : ui_canvas::reference_rect();
+    laid_out_ = false; // rectangles that fill the window change with it
 }
+
+void ui_system::add_canvas(ui_canvas& c) {
+    // A canvas inside another one is walked as part of it.
+    if (const game_object* p = c.object().parent(); p && under_canvas(*p)) return;
+    insert_in_order(world_, canvases_, c);
+}
+
+void ui_system::remove_canvas(ui_canvas& c) { erase_from(canvases_, c); }
+
+void ui_system::add_scroll_list(ui_scroll_list& l) {
+    insert_in_order(world_, scroll_lists_, l);
+    laid_out_ = false;
+}
+
+void ui_system::remove_scroll_list(ui_scroll_list& l) { erase_from(scroll_lists_, l); }
+
+void ui_system::add_fade(ui_graphic& g) {
+    if (std::find(fading_.begin(), fading_.end(), &g) == fading_.end()) fading_.push_back(&g);
+}
+
+void ui_system::remove_fade(ui_graphic& g) { erase_from(fading_, g); }
 
 game_object* ui_system::element_at(vec2 pos) const {
     game_object* top = nullptr;
@@ -118,14 +144,18 @@ void ui_system::input_step() {
 }
 
 void ui_system::late_step(float delta) {
-    // One walk: fades move on, and scroll lists lay out what the frame added to them.
-    for_each_ui_object([&](game_object& o) {
-        for (int i = 0; i < o.component_count(); ++i)
-            if (auto* g = dynamic_cast<ui_graphic*>(o.component_at(i))) g->advance_fade(delta);
-        lay_out_scroll_list(o);
-    });
+    // Fades move on, and scroll lists lay out what the frame added to them.
+    advance_fades(delta);
+    layout_scroll_lists();
     // Objects destroyed during the frame are freed after this step; let go of them first.
     forget_lost_targets();
+}
+
+void ui_system::advance_fades(float delta) {
+    // Only graphics active under a canvas move on; the others wait, their fade kept.
+    for (ui_graphic* g : fading_)
+        if (g->is_enabled() && under_canvas(g->object())) g->advance_fade(delta);
+    std::erase_if(fading_, [](const ui_graphic* g) { return !g->fading(); });
 }
 
 void ui_system::deliver_press(vec2 pos) {
@@ -163,16 +193,22 @@ void ui_system::deliver_release(vec2 pos, bool may_click) {
 }
 
 void ui_system::forget_lost_targets() {
+    // Objects are freed only at the end of a frame, and only once destroyed: a target still
+    // in the world is looked up again only after some were freed.
+    const bool freed = world_.removals() != checked_at_;
+    checked_at_ = world_.removals();
     for (game_object** t : {&pressed_, &dragged_})
-        if (*t && (!world_holds(world_, *t) || (*t)->destroying())) *t = nullptr;
+        if (*t && ((freed && !world_holds(world_, *t)) || (*t)->destroying())) *t = nullptr;
 }
 
-void ui_system::lay_out_scroll_list(game_object& o) {
-    if (auto* list = o.get_component<ui_scroll_list>(); list && list->is_enabled()) list->layout();
-}
-
-void ui_system::layout_scroll_lists() const {
-    for_each_ui_object([](game_object& o) { lay_out_scroll_list(o); });
+void ui_system::layout_scroll_lists() {
+    // A layout depends on which items are active; with nothing changed it would place them
+    // where they are.
+    if (laid_out_ && laid_out_at_ == world_.activation_changes()) return;
+    laid_out_ = true;
+    laid_out_at_ = world_.activation_changes();
+    for (ui_scroll_list* l : scroll_lists_)
+        if (under_canvas(l->object())) l->layout();
 }
 
 } // namespace bl

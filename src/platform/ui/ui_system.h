@@ -12,8 +12,15 @@
 //
 // The late step advances cross-fades and lays out scroll lists before the frame is drawn.
 //
+// The system knows the UI's own objects: the enabled canvases and scroll lists tell it when
+// they come and go, and a graphic when it starts a fade. Pointer routing and drawing walk
+// the trees under the canvases only; the steps lay out the scroll lists only when objects
+// changed their active state since the last layout, and advance only the running fades, so
+// a frame where nothing changed costs next to nothing however big the level is.
+//
 //   auto& ui = world.add_system<bl::ui_system>(world);
 //   ui.press({540, 960}); ui.move({560, 960}); ui.release({560, 960});
+#include <cstdint>
 #include <vector>
 
 #include "platform/runtime/world.h"
@@ -21,6 +28,9 @@
 #include "platform/ui/ui_graphic.h"
 
 namespace bl {
+
+class ui_canvas;
+class ui_scroll_list;
 
 // Sees each pointer report as the input step delivers it and says where to deliver it: an
 // input recorder writes the report down and keeps the position to what its script replays
@@ -64,6 +74,15 @@ public:
     void input_step() override;
     void late_step(float delta) override;
 
+    // The UI's own objects, as they come and go.
+    static ui_system* of(const world& w) { return w.find_system<ui_system>(); }
+    void add_canvas(ui_canvas& c);
+    void remove_canvas(ui_canvas& c);
+    void add_scroll_list(ui_scroll_list& l);
+    void remove_scroll_list(ui_scroll_list& l);
+    void add_fade(ui_graphic& g);
+    void remove_fade(ui_graphic& g);
+
 private:
     struct report {
         using kind = pointer_report_observer::kind;
@@ -76,11 +95,19 @@ private:
     void deliver_move(vec2 pos);
     void deliver_release(vec2 pos, bool may_click);
     void forget_lost_targets();
-    void layout_scroll_lists() const;
-    static void lay_out_scroll_list(game_object& o);
+    void advance_fades(float delta);
+    void layout_scroll_lists();
 
     world& world_;
     pixel_rect window_rect_ = ui_canvas::reference_rect();
+    // Enabled canvases with no canvas above them and enabled scroll lists, each in hierarchy
+    // order; graphics with a fade running.
+    std::vector<ui_canvas*> canvases_;
+    std::vector<ui_scroll_list*> scroll_lists_;
+    std::vector<ui_graphic*> fading_;
+    bool laid_out_ = false;
+    std::uint64_t laid_out_at_ = 0;  // the world's activation_changes() at the last layout
+    std::uint64_t checked_at_ = 0;   // the world's removals() when the targets were last looked up
     std::vector<report> queue_;
     pointer_report_observer* observer_ = nullptr;
     bool held_ = false;

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
+#include <thread>
 
+#include "platform/hosts/desktop/frame_pacer.h"
 #include "platform/hosts/native/native_wiring.h"
 #include "platform/hosts/native/openal_audio_device.h"
 #include "platform/render/png_file.h"
@@ -114,6 +116,7 @@ bool desktop_host::play(std::string& error) {
     double last = 0;
     double lost = 0; // seconds a recorded run let go
     bool played = true;
+    frame_pacer pacer(window_->refresh_rate(), frame_pacer::clock::now());
     while (played && !run_->length_reached() && pump_events()) {
         if (run_->recording()) {
             // A recorded run steps by --dt, as its headless replay will, held to the wall
@@ -133,6 +136,7 @@ bool desktop_host::play(std::string& error) {
         if (!played) break;
         draw();
         window_->swap();
+        std::this_thread::sleep_for(pacer.wait_after(frame_pacer::clock::now()));
     }
     return run_->finish(played, error);
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The desktop host: the game in a window. Each frame it reads the window's events (mouse
 // and touch become the UI's pointer, controllers come and go), runs one frame of the world
-// on the wall clock, draws it and swaps. Escape or closing the window ends the loop; the
-// host then closes the world, the clients and the store.
+// on the wall clock, draws it at the window's current size (the portrait screen fitted in,
+// whatever the player resizes it to) and swaps, at the display's rate (frame_pacer). Escape
+// or closing the window ends the loop; the host then closes the world, the clients and the
+// store.
 //
 // Its services: the saved game in <data-dir>/brightlane.db and the event log
 // <data-dir>/analytics.jsonl (as the headless host), sound through the system's OpenAL

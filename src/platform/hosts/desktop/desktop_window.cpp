@@ -35,7 +35,7 @@ std::unique_ptr<desktop_window> desktop_window::open(int width, int height, std:
             SDL_DestroyWindow(window);
             continue;
         }
-        // Vsync when the driver has it; without, frames simply come as fast as they are drawn.
+        // Vsync when the driver has it; where it is ignored, the host's frame pacer caps the rate.
         SDL_GL_SetSwapInterval(1);
         return std::unique_ptr<desktop_window>(new desktop_window(window, context));
     }
@@ -56,6 +56,13 @@ vec2 desktop_window::size() const {
 void desktop_window::drawable_size(int& width, int& height) const { SDL_GL_GetDrawableSize(window_, &width, &height); }
 
 void desktop_window::swap() const { SDL_GL_SwapWindow(window_); }
+
+double desktop_window::refresh_rate() const {
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) return mode.refresh_rate;
+    return 60;
+}
 
 std::uint32_t desktop_window::id() const { return SDL_GetWindowID(window_); }
 

@@ -25,6 +25,8 @@ public:
     // In pixels, what the renderer draws into (larger than size() on high-density screens).
     void drawable_size(int& width, int& height) const;
     void swap() const;
+    // Frames a second of the display the window is on; 60 where it does not say.
+    double refresh_rate() const;
     std::uint32_t id() const;
 
     // GL functions by name, for the renderer.

@@ -2,6 +2,7 @@
 
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -9,13 +10,24 @@
 
 namespace bl {
 
+namespace {
+
+// Phones at a pixel ratio of 3 would have the game fill nine times the CSS pixels; at 2 it is
+// still sharp, and software WebGL keeps its frame rate.
+constexpr double highest_pixel_ratio = 2;
+
+} // namespace
+
 bool web_canvas::open() {
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
     attributes.alpha = EM_FALSE;
     attributes.depth = EM_TRUE;
     attributes.stencil = EM_FALSE;
-    attributes.antialias = EM_TRUE;
+    // No multisampling, as in the desktop window: the shapes are large and flat, and at the
+    // pixel ratios drawn (up to 2) the edges stay fine, while a software WebGL (phones whose GPU
+    // the browser refuses, machines without one) would spend most of each frame resolving it.
+    attributes.antialias = EM_FALSE;
     // The renderer needs no extension; turning them all on costs tens of milliseconds.
     attributes.enableExtensionsByDefault = EM_FALSE;
     attributes.majorVersion = 1;
@@ -57,7 +69,7 @@ void web_canvas::follow_size() {
     double css_width = 0;
     double css_height = 0;
     emscripten_get_element_css_size(selector, &css_width, &css_height);
-    const double ratio = emscripten_get_device_pixel_ratio();
+    const double ratio = std::min(emscripten_get_device_pixel_ratio(), highest_pixel_ratio);
     const vec2 buffer{static_cast<float>(std::lround(css_width * ratio)),
                       static_cast<float>(std::lround(css_height * ratio))};
     css_ = {static_cast<float>(css_width), static_cast<float>(css_height)};

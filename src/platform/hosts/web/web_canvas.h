@@ -1,8 +1,8 @@
 #pragma once
 // The page's game canvas (#canvas) and its WebGL 1 context. The page's style makes the canvas
-// fill the window; its drawing buffer follows the CSS size times the device pixel ratio, so
-// the game draws at the phone's own resolution and stays sharp after a resize, a rotation or
-// a zoom.
+// fill the window; its drawing buffer follows the CSS size times the device pixel ratio (at
+// most 2), so the game draws sharp at the phone's resolution and stays so after a resize, a
+// rotation or a zoom.
 #include "platform/runtime/math.h"
 
 namespace bl {
