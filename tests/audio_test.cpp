@@ -2,6 +2,7 @@
 // beneath it: on the silent device, without a device, and mixed for real through OpenAL.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "audio/audio_types.h"
 #include "bot/bot_player.h"
 #include "frame/GDG.h"
+#include "input/Input_Control.h"
 #include "level/Game_Control.h"
 #include "openal_loopback.h"
 #include "platform/hosts/native/openal_audio_device.h"
@@ -547,6 +549,75 @@ TEST(AudioShippedGame, EveryDoorSheWalksThroughIsHeard) {
         EXPECT_GT(s.peak, 1000) << "door " << doors << " made no sound";
     }
     EXPECT_GE(doors, 3) << "the bot walks through several doors of the first level";
+}
+
+// ---------------------------------------------------------------- the shipped game's effects
+
+// The shipped game on the silent device, one level played, counting each sound's plays and
+// the haptic requests.
+struct counted_game {
+    registry_reset reset;
+    bl::memory_store store;
+    bl::silent_audio_device device;
+    bl::recording_haptics haptics;
+    bl::recording_analytics analytics;
+    bl::recording_publisher publisher;
+    std::unique_ptr<bl::game_session> session;
+
+    // With the bot steering, or with one tap and no steering at all.
+    counted_game(int level_index, bool bot, bool haptics_on) {
+        store.set_int("Save_Data_Version", 1);
+        store.set_int("Current_Level_Index", level_index);
+        store.set_int("Settings_Haptics_On", haptics_on ? 1 : 0);
+        session = std::make_unique<bl::game_session>(brightlane_game(), bl::shipped_scene_dir(), 1,
+                                                     bl::host_services{&store, &device, &haptics, &analytics, &publisher});
+        bl::world& w = session->game_world();
+        if (bot) w.add_system<bl::bot_player>(w);
+        std::string error;
+        EXPECT_TRUE(session->start(error)) << error;
+        bool was_playing = false;
+        while (w.time().game_time < 90) {
+            w.frame(1.0f / 60);
+            const bool playing = GDG::Game_Control->Playing;
+            if (playing && !bot) GDG::Input_Control->On_Pointer_Down({540, 1500});
+            if (was_playing && !playing) break;
+            was_playing = playing;
+        }
+    }
+    int plays(const std::string& sound) const {
+        const audio_source_component* source = GDG::Audio_Control->Get_Sound(sound);
+        return source ? device.state(source->device_source())->plays : -1;
+    }
+    int requests(bl::haptic_pattern pattern) const {
+        return static_cast<int>(std::count_if(haptics.requests.begin(), haptics.requests.end(),
+                                              [&](const bl::haptic_request& r) { return r.pattern == pattern; }));
+    }
+};
+
+TEST(AudioShippedGame, DoorsDollarsAndRadarsAreHeardAndDoorsAndDollarsFelt) {
+    // The second level has a radar; the bot walks through doors, picks up every dollar and
+    // passes the radar.
+    counted_game g(1, /*bot=*/true, /*haptics_on=*/true);
+    EXPECT_GE(g.plays("Door_Change"), 3);
+    EXPECT_EQ(g.plays("Dollar"), 3);
+    EXPECT_EQ(g.plays("Radar"), 1) << "the bot passes the level's radar once its last officer is behind her";
+    EXPECT_EQ(g.plays("Success"), 1);
+    EXPECT_EQ(g.requests(bl::haptic_pattern::light_impact), g.plays("Door_Change") + g.plays("Dollar"));
+    EXPECT_GE(g.plays("Menu_Click"), 1) << "the first tap answers like a button";
+}
+
+TEST(AudioShippedGame, AChaseSoundsTheSirenAndACatchIsHeard) {
+    // Straight down the middle of the first level: an officer chases her and catches her.
+    counted_game g(0, /*bot=*/false, /*haptics_on=*/true);
+    EXPECT_EQ(g.plays("Siren"), 1);
+    EXPECT_EQ(g.plays("Catch"), 1);
+    EXPECT_EQ(g.plays("Fail"), 1);
+}
+
+TEST(AudioShippedGame, WithHapticsOffDoorsAndDollarsAreNotFelt) {
+    counted_game g(1, /*bot=*/true, /*haptics_on=*/false);
+    EXPECT_GE(g.plays("Door_Change"), 3);
+    EXPECT_EQ(g.requests(bl::haptic_pattern::light_impact), 0);
 }
 
 } // namespace

@@ -410,6 +410,91 @@ TEST(DesktopPicture, FixtureShowsTheRoadTheFigureAndTheUi) {
     EXPECT_EQ(p.share(0.55f, 0.13f, 0.88f, 0.15f, shade_of(meter_red)), 0) << "and its empty half";
 }
 
+// The share of the pixels in a region that blend `over` into `ink` part way (a quarter to three
+// quarters of the way): the soft edge an anti-aliased letter has and a bitmap font lacks.
+double blended_share(const picture& p, float fx0, float fy0, float fx1, float fy1, rgb over, rgb ink) {
+    return p.share(fx0, fy0, fx1, fy1, [&](rgb c) {
+        const rgb d{ink.r - over.r, ink.g - over.g, ink.b - over.b};
+        const float t = ((c.r - over.r) * d.r + (c.g - over.g) * d.g + (c.b - over.b) * d.b) /
+                        (d.r * d.r + d.g * d.g + d.b * d.b);
+        const float off = std::max({std::abs(c.r - over.r - t * d.r), std::abs(c.g - over.g - t * d.g),
+                                    std::abs(c.b - over.b - t * d.b)});
+        return t > 0.25f && t < 0.75f && off < 0.04f;
+    });
+}
+
+TEST(DesktopPicture, TextIsDrawnWithTheFontsAntiAliasing) {
+    scratch_dir scratch;
+    const picture p = screenshot(scratch, "--scenes " + shell_quoted(fixture_dir), 0.5);
+    // The title's yellow letters over the banner: solid ink inside, and round every letter a
+    // rim of pixels part way between the banner and the ink.
+    const float x0 = 0.2f, y0 = 0.02f, x1 = 0.8f, y1 = 0.09f;
+    const rgb banner = p.at(static_cast<int>(0.05f * static_cast<float>(p.width)), static_cast<int>(0.05f * static_cast<float>(p.height)));
+    const double ink = p.share(x0, y0, x1, y1, shade_of(title_yellow));
+    const double rim = blended_share(p, x0, y0, x1, y1, banner, title_yellow);
+    EXPECT_GT(ink, 0.05);
+    EXPECT_GT(rim, 0.1 * ink) << "letters with soft edges";
+}
+
+float luminance(rgb c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
+
+// The mean luminance of a region (fractions of the picture).
+float mean_luminance(const picture& p, float fx0, float fy0, float fx1, float fy1) {
+    double sum = 0;
+    int count = 0;
+    for (int y = static_cast<int>(fy0 * static_cast<float>(p.height)); y < static_cast<int>(fy1 * static_cast<float>(p.height)); ++y)
+        for (int x = static_cast<int>(fx0 * static_cast<float>(p.width)); x < static_cast<int>(fx1 * static_cast<float>(p.width)); ++x) {
+            sum += luminance(p.at(x, y));
+            ++count;
+        }
+    return count ? static_cast<float>(sum / count) : 0;
+}
+
+TEST(DesktopPicture, SheCastsASoftShadowOnTheRoad) {
+    scratch_dir scratch;
+    const picture p = screenshot(scratch, "--scenes " + shell_quoted(fixture_dir), 0.5);
+    // Beside her feet, within her shadow, and the bare road further out on the same rows.
+    const float under = mean_luminance(p, 0.425f, 0.63f, 0.445f, 0.645f);
+    const float beside = mean_luminance(p, 0.27f, 0.63f, 0.31f, 0.645f);
+    const float edge = mean_luminance(p, 0.405f, 0.63f, 0.415f, 0.645f);
+    EXPECT_LT(under, 0.9f * beside) << "darker under her";
+    EXPECT_GT(edge, under) << "and fading out towards its rim";
+}
+
+// The largest change of colour between two pixels one above the other, in a column from `fy0`
+// down to `fy1`.
+float largest_step_down(const picture& p, float fx, float fy0, float fy1) {
+    const int x = static_cast<int>(fx * static_cast<float>(p.width));
+    float largest = 0;
+    for (int y = static_cast<int>(fy0 * static_cast<float>(p.height)); y < static_cast<int>(fy1 * static_cast<float>(p.height)); ++y) {
+        const rgb a = p.at(x, y), b = p.at(x, y + 1);
+        largest = std::max({largest, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+    }
+    return largest;
+}
+
+TEST(DesktopPicture, TheWorldHasNoEdgeAtTheHorizon) {
+    // The fixture seen almost level, so the horizon crosses the middle of the picture.
+    scratch_dir scratch;
+    auto scene = nlohmann::ordered_json::parse(read_text(fixture_dir + "/main.json"), nullptr, false);
+    ASSERT_FALSE(scene.is_discarded());
+    auto& camera = scene["objects"][0]["children"][0];
+    camera["rotation"] = nlohmann::ordered_json::array({6, 0, 0});
+    const std::string level_view = scratch.file("level");
+    fs::create_directories(level_view);
+    std::ofstream(level_view + "/main.json") << scene.dump();
+    const picture p = screenshot(scratch, "--scenes " + shell_quoted(level_view), 0.5, "level.png");
+    // Sky, haze, ground: each column beside the road, below the meter and above the coin,
+    // changes a little from row to row.
+    for (float x : {0.04f, 0.1f, 0.9f, 0.96f}) EXPECT_LT(largest_step_down(p, x, 0.17f, 0.85f), 0.05f) << x;
+
+    // Without the endless ground the authored one ends short of the haze, and shows its edge.
+    camera["components"][0]["ground"] = nlohmann::ordered_json::array({0, 0, 0, 0});
+    std::ofstream(level_view + "/main.json") << scene.dump();
+    const picture edged = screenshot(scratch, "--scenes " + shell_quoted(level_view), 0.5, "edged.png");
+    EXPECT_GT(largest_step_down(edged, 0.04f, 0.17f, 0.85f), 0.15f);
+}
+
 TEST(DesktopPicture, TheSameGameTimeGivesTheSamePicture) {
     scratch_dir scratch;
     const std::string args = "--scenes " + shell_quoted(fixture_dir);
@@ -517,7 +602,10 @@ TEST(DesktopPicture, FullScreenLayersReachTheCornersOfATallPhone) {
     for (int corner = 0; corner < 4; ++corner) {
         SCOPED_TRACE(corner);
         const rgb under = corner_colour(home, corner), panel = corner_colour(shop, corner);
-        EXPECT_GT(under.b, 0.8f) << "the home's sky";
+        // Home shows her on the street: the sky over it at the top, the street below.
+        if (corner < 2) {
+            EXPECT_GT(under.b, 0.8f) << "the sky over home's street";
+        }
         EXPECT_LT(panel.b, 0.25f) << "the shop's dark panel";
         // The settings' dim is black at 0.55: 0.45 of what lies beneath is left.
         const rgb bright = corner_colour(play, corner), dimmed = corner_colour(settings, corner);
@@ -552,7 +640,7 @@ TEST(DesktopPicture, ShippedGameHomePlayAndComplete) {
 
     scratch_dir scratch;
     const std::string command = display_environment() + shell_quoted(std::string(BRIGHTLANE_SOURCE_DIR) + "/scripts/screenshots") +
-                                " " + shell_quoted(scratch.file("shots")) + " " +
+                                " --stills " + shell_quoted(scratch.file("shots")) + " " +
                                 shell_quoted(std::string(BRIGHTLANE_BINARY_DIR) + "/brightlane") + " 2>" +
                                 shell_quoted(scratch.file("err.txt"));
     ASSERT_EQ(std::system(command.c_str()), 0) << read_text(scratch.file("err.txt"));
@@ -565,6 +653,8 @@ TEST(DesktopPicture, ShippedGameHomePlayAndComplete) {
     }
 
     EXPECT_GT(home.share(0.05f, 0.1f, 0.95f, 0.3f, shade_of(*title)), 0.02) << "the home title's letters";
+    // She stands on the street behind the home screen, in the outfit she starts in.
+    EXPECT_GT(home.share(0.4f, 0.42f, 0.6f, 0.5f, shade_of(*top)), 0.3) << "her top, in the middle of home";
     EXPECT_GT(play.share(0.3f, 0.8f, 0.7f, 0.95f, shade_of(*road)), 0.6) << "the road fills the lower middle";
     // Left of the road's centre line, which may share her top's colour.
     EXPECT_GT(play.share(0.43f, 0.45f, 0.49f, 0.6f, shade_of(*top)), 0.05) << "her top near the centre";

@@ -11,11 +11,13 @@
 #include "app/game_types.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/particle_effect.h"
+#include "platform/render/font_atlas.h"
 #include "platform/render/motion.h"
 #include "platform/render/scene_batch.h"
 #include "platform/render/ui_batch.h"
 #include "platform/render_data/camera.h"
 #include "platform/render_data/look.h"
+#include "platform/render_data/scenery.h"
 #include "platform/run/game_session.h"
 #include "platform/runtime/runtime.h"
 #include "platform/services/debug_log.h"
@@ -26,6 +28,7 @@
 #include "platform/ui/ui_rect.h"
 #include "platform/ui/ui_system.h"
 #include "platform/ui/ui_text.h"
+#include "gameplay/Door.h"
 #include "registry_reset.h"
 
 namespace {
@@ -254,6 +257,109 @@ TEST(RenderScene, RoadsCarryTheirMarkings) {
     EXPECT_GT(all, plain + 2 * box_vertices) << "two edge lines and dashes";
 }
 
+// ---------------------------------------------------------------- the world round the course
+
+TEST(RenderWorld, TheSkyAndTheGroundAreDrawnAlongTheViewsOwnRays) {
+    fixture_world f;
+    const bl::scene_batch b = f.batch(0.5f);
+    const bl::mat3 r = f.object("/Rig/Main_Camera").world_rotation();
+    auto angle = [](bl::vec3 a, bl::vec3 c) {
+        return std::acos(std::min(bl::dot(a, c) / (a.length() * c.length()), 1.0f)) * bl::rad_to_deg;
+    };
+    EXPECT_NEAR(angle(b.sky_ahead, r.c[2]), 0, 1e-3) << "the screen's centre looks ahead";
+    EXPECT_NEAR(angle(b.sky_ahead + b.sky_up, r.c[2]), 30, 1e-3) << "its top edge half the field of view up";
+    EXPECT_NEAR(angle(b.sky_ahead + b.sky_right, r.c[2]), std::atan(0.5f * std::tan(30 * bl::deg_to_rad)) * bl::rad_to_deg, 1e-3);
+    EXPECT_EQ(b.horizon, (bl::color{0.88f, 0.93f, 0.97f, 1})) << "the authored horizon, into which shapes fade";
+    EXPECT_EQ(b.ground, (bl::color{0.45f, 0.75f, 0.4f, 1})) << "and the authored ground";
+}
+
+TEST(RenderWorld, ShadowsStayOnTheGroundAndShrinkAsSheRises) {
+    fixture_world f;
+    auto shadow = [&] {
+        const bl::scene_batch b = f.batch();
+        float reach = 0, darkest = 0, low = 1e9f, high = -1e9f;
+        for (const bl::particle_vertex& v : b.shadow_triangles) {
+            reach = std::max(reach, std::hypot(v.position[0], v.position[2] - f.object("/Player").world_position().z));
+            darkest = std::max(darkest, v.color[3] / 255.0f);
+            low = std::min(low, v.position[1]);
+            high = std::max(high, v.position[1]);
+        }
+        EXPECT_NEAR(low, high, 1e-4) << "flat";
+        EXPECT_NEAR(low, 0.015f, 1e-3) << "just above the ground under her";
+        return std::pair{reach, darkest};
+    };
+    const auto [walking_reach, walking_dark] = shadow();
+    EXPECT_NEAR(walking_reach, 0.6f, 0.01f) << "half its authored width";
+    EXPECT_NEAR(walking_dark, 0.5f, 0.01f) << "its authored darkness in the middle";
+    auto* a = f.object("/Player").get_component<bl::animator>();
+    a->play("Jump");
+    f.w().frame(0.375f); // the top of the arc
+    const auto [jumping_reach, jumping_dark] = shadow();
+    EXPECT_LT(jumping_reach, 0.8f * walking_reach);
+    EXPECT_LT(jumping_dark, 0.8f * walking_dark);
+    for (const bl::scene_vertex& v : f.batch().triangles) ASSERT_GT(v.color[3], 0) << "no shadow among the solid shapes";
+}
+
+TEST(RenderWorld, StreetsAreTheSameForTheSameSeedAndKeepOffTheRoad) {
+    bl::scenery street;
+    street.start = -10;
+    street.length = 150;
+    street.seed = 4;
+    const auto pieces = bl::lay_out(street);
+    ASSERT_GT(pieces.size(), 100u);
+    const auto again = bl::lay_out(street);
+    ASSERT_EQ(again.size(), pieces.size());
+    for (size_t i = 0; i < pieces.size(); ++i) ASSERT_EQ(pieces[i].center.z, again[i].center.z);
+    street.seed = 5;
+    const auto other = bl::lay_out(street);
+    bool differs = other.size() != pieces.size();
+    for (size_t i = 0; !differs && i < pieces.size(); ++i) differs = pieces[i].center.z != other[i].center.z;
+    EXPECT_TRUE(differs) << "another seed, another street";
+
+    int left = 0, right = 0;
+    float first = 1e9f, last = -1e9f;
+    for (const bl::scenery_piece& p : pieces) {
+        // Below head height nothing reaches over the kerb; the lamps' heads hang over it.
+        if (p.center.y - p.size.y * 0.5f < 3) {
+            EXPECT_GE(std::abs(p.center.x) - p.size.x * 0.5f, street.kerb - 1e-4f);
+        }
+        (p.center.x < 0 ? left : right) += 1;
+        first = std::min(first, p.center.z - p.size.z * 0.5f);
+        last = std::max(last, p.center.z + p.size.z * 0.5f);
+    }
+    EXPECT_GT(left, 50);
+    EXPECT_GT(right, 50) << "both sides";
+    EXPECT_LE(first, street.start + 1);
+    EXPECT_GE(last, street.start + street.length - 1) << "all along";
+    street.length = 0;
+    EXPECT_TRUE(bl::lay_out(street).empty());
+}
+
+TEST(RenderWorld, AStreetIsDrawnInStretchesNearestFirstAndOnlyWhereSeen) {
+    fixture_world f;
+    const size_t without = f.batch().triangles.size();
+    auto* street = f.object("/Road").add_component<bl::scenery>();
+    street->start = -20;
+    street->length = 400;
+    bl::scene_batch b;
+    b.build(f.w(), 0.5625f);
+    const size_t ahead = b.triangles.size();
+    EXPECT_GT(ahead, without + 1000);
+    // The street's stretches follow the course's own shapes and the ground, nearest first.
+    auto depth = [&](size_t i) {
+        const bl::scene_vertex& v = b.triangles[i];
+        return std::hypot(v.position[0] - b.eye.x, v.position[2] - b.eye.z);
+    };
+    EXPECT_LT(depth(without), depth(ahead - 1000)) << "the first stretch is nearer than the last";
+    // Turned round, the eye sees what lies behind it only; far off, the haze hides the rest.
+    f.object("/Rig/Main_Camera").set_local_euler({28, 180, 0});
+    b.build(f.w(), 0.5625f);
+    EXPECT_LT(b.triangles.size(), ahead / 2);
+    street->seed = 9; // laid out anew
+    b.build(f.w(), 0.5625f);
+    EXPECT_GT(b.triangles.size(), without);
+}
+
 // ---------------------------------------------------------------- the UI batch
 
 bl::ui_batch ui_of(fixture_world& f, bl::vec2 window = {1080, 1920}) {
@@ -297,7 +403,39 @@ TEST(RenderUi, TextSitsCentredInItsRectangle) {
     const box title = bounds_of(ui_of(f), title_yellow);
     EXPECT_NEAR((title.x0 + title.x1) / 2, 540, 12);
     EXPECT_NEAR((title.y0 + title.y1) / 2, 100, 8);
-    EXPECT_NEAR(title.y1 - title.y0, 70, 2) << "capitals are 0.7 of the font size";
+    // Each glyph's quad holds its distance field, which reaches `spread` texels past the letter,
+    // in a box of whole texels.
+    const bl::font_atlas& font = bl::text_font();
+    const float texel = 100 * bl::cap_share_of_font_size / font.cap_height;
+    EXPECT_NEAR(title.y1 - title.y0 - 2 * static_cast<float>(font.spread) * texel, 70, 2 * texel)
+        << "capitals are 0.7 of the font size";
+}
+
+TEST(RenderUi, TextsAreGlyphQuadsOverTheAtlasWithTheOutlineBeneath) {
+    fixture_world f;
+    auto* title = f.object("/Canvas/Banner/Title").get_component<bl::ui_text>();
+    auto glyph_runs = [&] {
+        std::vector<bl::ui_vertex> glyphs;
+        for (const bl::ui_vertex& v : ui_of(f).triangles)
+            if (v.sprite == static_cast<float>(bl::sprite_kind::glyph)) glyphs.push_back(v);
+        return glyphs;
+    };
+    const auto plain = glyph_runs();
+    ASSERT_EQ(plain.size(), 7u * 6) << "one quad per letter of FIXTURE";
+    for (const bl::ui_vertex& v : plain) {
+        EXPECT_GE(v.local[0], 0);
+        EXPECT_LE(v.local[1], 1) << "atlas coordinates";
+        EXPECT_LT(v.size[1], 0.5f) << "cut a little outside the font's outline, for weight";
+        EXPECT_GT(v.size[0], 0) << "a soft edge";
+    }
+    title->outline = 8;
+    title->outline_color = {0, 0, 0, 0.5f};
+    const auto outlined = glyph_runs();
+    ASSERT_EQ(outlined.size(), 2 * plain.size());
+    EXPECT_EQ(outlined.front().color[0], 0) << "the outline is drawn first, under the letters";
+    EXPECT_EQ(outlined.front().color[3], bl::to_byte(0.5f));
+    EXPECT_LT(outlined.front().size[1], outlined.back().size[1]) << "and cut further out";
+    EXPECT_EQ(outlined.back().color[0], bl::to_byte(title_yellow.r));
 }
 
 TEST(RenderUi, LetterboxedWindowsScaleAndCentreTheScreen) {
@@ -340,6 +478,34 @@ TEST(RenderUi, SpritesByNameAndUnknownNamesLoggedOnce) {
     b.build(f.w(), {1080, 1920});
     b.build(f.w(), {1080, 1920});
     EXPECT_EQ(log.lines, std::vector<std::string>{"renderer: no sprite named \"dragon\", drawn as a plain rectangle"});
+}
+
+TEST(RenderUi, OutfitPiecesArePicturesOfPlainSpritesInShadesOfTheirColour) {
+    fixture_world f;
+    auto* badge = f.object("/Canvas/Badge").get_component<bl::ui_image>();
+    const bl::color gold{1, 0.8f, 0.1f, 1};
+    bl::capture_log_sink log;
+    bl::scoped_log_sink scoped(log);
+    for (const char* piece : {"top", "trousers", "shorts", "skirt", "sneaker", "boot", "heel", "hair_short", "hair_long",
+                              "hair_bun", "hair_pony"}) {
+        SCOPED_TRACE(piece);
+        badge->sprite = piece;
+        const bl::ui_batch b = ui_of(f);
+        const box badge_box = bounds_of(b, gold);
+        size_t quads = 0, shades = 0;
+        for (size_t i = 0; i + 5 < b.triangles.size(); i += 6) {
+            const bl::ui_vertex& v = b.triangles[i];
+            // The badge's rectangle is the bottom-right 200 x 200 reference pixels.
+            if (v.position[0] < 1080 - 220 - 1 || v.position[1] < 1920 - 220 - 1) continue;
+            ++quads;
+            if (v.color[0] != bl::to_byte(gold.r) || v.color[1] != bl::to_byte(gold.g)) ++shades;
+        }
+        EXPECT_GE(quads, 2u) << "a picture of several parts";
+        EXPECT_GE(shades, 1u) << "in more than one shade";
+        EXPECT_GE(badge_box.x0, 1080 - 220 - 1e-3f);
+        EXPECT_LE(badge_box.x1, 1080 - 20 + 1e-3f) << "inside the image's rectangle";
+    }
+    EXPECT_TRUE(log.lines.empty()) << "every picture is a known sprite";
 }
 
 TEST(RenderUi, TextOutsidePrintableAsciiIsDrawnAsQuestionMarks) {
@@ -515,6 +681,74 @@ TEST(RenderShipped, TheCarDrivesOffOnTheRoadAndTheCourseHasNoVisibleEnd) {
         const float front = car_start + bl::pose_for("Car_Anim", t).offset.z + car_length / 2;
         if (front - camera_z > cam->far_clip) break;
         EXPECT_LE(front, road_end) << "after " << t << " s";
+    }
+}
+
+// Whether a triangle of the batch lies over `p` (normalised device coordinates, its depth in
+// z) and in front of it; triangles within `own_reach` of `own` (world space, sideways and
+// along the course) are her own shapes and left out.
+bool covered(const bl::scene_batch& b, bl::vec3 p, bl::vec3 own, float own_reach) {
+    auto project = [&](const bl::scene_vertex& v, bl::vec3& out) {
+        float clip[4];
+        b.view_projection.apply({v.position[0], v.position[1], v.position[2]}, clip);
+        if (!(clip[3] > 0)) return false;
+        out = {clip[0] / clip[3], clip[1] / clip[3], clip[2] / clip[3]};
+        return true;
+    };
+    for (size_t i = 0; i + 2 < b.triangles.size(); i += 3) {
+        const float* q = b.triangles[i].position;
+        if (std::abs(q[0] - own.x) < own_reach && std::abs(q[2] - own.z) < own_reach) continue;
+        bl::vec3 a, c, d;
+        if (!project(b.triangles[i], a) || !project(b.triangles[i + 1], c) || !project(b.triangles[i + 2], d)) continue;
+        const float area = (c.x - a.x) * (d.y - a.y) - (d.x - a.x) * (c.y - a.y);
+        if (std::abs(area) < 1e-9f) continue;
+        const float u = ((c.x - p.x) * (d.y - p.y) - (d.x - p.x) * (c.y - p.y)) / area;
+        const float v = ((d.x - p.x) * (a.y - p.y) - (a.x - p.x) * (d.y - p.y)) / area;
+        const float w = 1 - u - v;
+        if (u < 0 || v < 0 || w < 0) continue;
+        if (u * a.z + v * c.z + w * d.z < p.z) return true;
+    }
+    return false;
+}
+
+// Once she has walked through a door, no cabin stands between the camera and her, in
+// whichever lane and at the bounds.
+TEST(RenderShipped, NoCabinHidesHerOnceSheHasPassedIt) {
+    for (float x : {-3.0f, -1.0f, 0.0f, 1.0f, 3.0f}) {
+        SCOPED_TRACE(x);
+        shipped_game g;
+        ASSERT_FALSE(testing::Test::HasFailure()) << "the first level did not start";
+        bl::game_object& player = g.level_object("/Level_Control/Player");
+        bl::game_object& course = g.level_object("/Course");
+        // The doors alone are drawn (and she herself, whose shapes covered() leaves out).
+        std::vector<bl::game_object*> others;
+        for (int i = 0; i < course.child_count(); ++i)
+            if (!course.child(i)->get_component<Door>()) others.push_back(course.child(i));
+        const float first_row = g.level_object("/Course/Door_01").world_position().z;
+        g.ui().press({540, 1500});
+        g.ui().release({540, 1500});
+        int looked = 0;
+        for (int frame = 0; player.world_position().z < first_row + 12; ++frame) {
+            bl::vec3 at = player.world_position();
+            at.x = x;
+            player.set_world_position(at);
+            g.run(1.0 / 60);
+            // Every third frame, once she is through the first row.
+            if (frame % 3 || player.world_position().z < first_row + 0.8f) continue;
+            for (bl::game_object* o : others) o->set_active(false);
+            for (float aspect : phone_aspects) {
+                bl::scene_batch b;
+                b.build(g.w(), aspect);
+                float clip[4];
+                b.view_projection.apply(player.world_position() + bl::vec3{0, 1.0f, 0}, clip);
+                const bl::vec3 chest{clip[0] / clip[3], clip[1] / clip[3], clip[2] / clip[3]};
+                EXPECT_FALSE(covered(b, chest, player.world_position(), 0.7f))
+                    << "at z " << player.world_position().z << ", aspect " << aspect;
+                ++looked;
+            }
+            for (bl::game_object* o : others) o->set_active(true);
+        }
+        EXPECT_GT(looked, 30);
     }
 }
 

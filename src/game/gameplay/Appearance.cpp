@@ -25,3 +25,9 @@ bl::game_object* Appearance::Find_Piece(DressType type, std::string_view name) c
         if (piece && piece->name == name) return piece;
     return nullptr;
 }
+
+void Appearance::Show_Only(DressType type, bl::game_object& piece) const {
+    for (bl::game_object* other : Catalogue(type))
+        if (other && other != &piece) other->set_active(false);
+    piece.set_active(true);
+}

@@ -26,4 +26,6 @@ public:
     const std::vector<bl::game_object*>& Catalogue(DressType type) const;
     // The first piece of that slot named exactly `name`; nullptr when there is none.
     bl::game_object* Find_Piece(DressType type, std::string_view name) const;
+    // Shows `piece` and hides every other piece of that slot.
+    void Show_Only(DressType type, bl::game_object& piece) const;
 };

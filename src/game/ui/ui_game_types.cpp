@@ -6,6 +6,7 @@
 #include "ui/Confetti_Control.h"
 #include "ui/Delay_Show_Element.h"
 #include "ui/Game_Screen.h"
+#include "ui/Home_Outfit.h"
 #include "ui/Home_Screen.h"
 #include "ui/Level_Completed_Screen.h"
 #include "ui/Level_Failed_Screen.h"
@@ -47,6 +48,8 @@ void register_ui_game_types(bl::type_registry& reg) {
         .operation<&Home_Screen::Play_Button_Clicked>("Play_Button_Clicked")
         .operation<&Home_Screen::AutoPlayClicked>("AutoPlayClicked")
         .operation<&Home_Screen::Hide>("Hide");
+
+    reg.add<Home_Outfit>("Home_Outfit");
 
     reg.add<Game_Screen>("Game_Screen")
         .field("Coins_Indicator", &Game_Screen::Coins_Indicator)

@@ -16,6 +16,7 @@ using gl_loader = void* (*)(const char* name);
     X(PFNGLATTACHSHADERPROC, AttachShader)                                                                         \
     X(PFNGLBINDATTRIBLOCATIONPROC, BindAttribLocation)                                                             \
     X(PFNGLBINDBUFFERPROC, BindBuffer)                                                                             \
+    X(PFNGLBINDTEXTUREPROC, BindTexture)                                                                           \
     X(PFNGLBLENDFUNCPROC, BlendFunc)                                                                               \
     X(PFNGLBUFFERDATAPROC, BufferData)                                                                             \
     X(PFNGLCLEARPROC, Clear)                                                                                       \
@@ -26,6 +27,7 @@ using gl_loader = void* (*)(const char* name);
     X(PFNGLDELETEBUFFERSPROC, DeleteBuffers)                                                                       \
     X(PFNGLDELETEPROGRAMPROC, DeleteProgram)                                                                       \
     X(PFNGLDELETESHADERPROC, DeleteShader)                                                                         \
+    X(PFNGLDELETETEXTURESPROC, DeleteTextures)                                                                     \
     X(PFNGLDEPTHFUNCPROC, DepthFunc)                                                                               \
     X(PFNGLDEPTHMASKPROC, DepthMask)                                                                               \
     X(PFNGLDISABLEPROC, Disable)                                                                                   \
@@ -35,7 +37,9 @@ using gl_loader = void* (*)(const char* name);
     X(PFNGLENABLEPROC, Enable)                                                                                     \
     X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray)                                                   \
     X(PFNGLFINISHPROC, Finish)                                                                                     \
+    X(PFNGLFRONTFACEPROC, FrontFace)                                                                               \
     X(PFNGLGENBUFFERSPROC, GenBuffers)                                                                             \
+    X(PFNGLGENTEXTURESPROC, GenTextures)                                                                           \
     X(PFNGLGETPROGRAMINFOLOGPROC, GetProgramInfoLog)                                                               \
     X(PFNGLGETPROGRAMIVPROC, GetProgramiv)                                                                         \
     X(PFNGLGETSHADERINFOLOGPROC, GetShaderInfoLog)                                                                 \
@@ -46,6 +50,10 @@ using gl_loader = void* (*)(const char* name);
     X(PFNGLREADPIXELSPROC, ReadPixels)                                                                             \
     X(PFNGLSCISSORPROC, Scissor)                                                                                   \
     X(PFNGLSHADERSOURCEPROC, ShaderSource)                                                                         \
+    X(PFNGLTEXIMAGE2DPROC, TexImage2D)                                                                             \
+    X(PFNGLTEXPARAMETERIPROC, TexParameteri)                                                                       \
+    X(PFNGLUNIFORM1FPROC, Uniform1f)                                                                               \
+    X(PFNGLUNIFORM1IPROC, Uniform1i)                                                                               \
     X(PFNGLUNIFORM3FPROC, Uniform3f)                                                                               \
     X(PFNGLUNIFORM4FPROC, Uniform4f)                                                                               \
     X(PFNGLUNIFORMMATRIX4FVPROC, UniformMatrix4fv)                                                                 \

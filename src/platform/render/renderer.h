@@ -1,8 +1,8 @@
 #pragma once
 // The OpenGL ES 2 renderer, shared by the desktop and the web hosts (WebGL 1). Each frame it
 // draws the 3-D view from the current camera (flat-shaded shapes lit by one directional
-// light, fading into the sky far away), then the particles, then the UI over it in draw
-// order. All shaders are GLSL ES 1.00.
+// light, fading into the horizon far away), the sky behind them, the soft shadows and the
+// particles over them, then the UI over it all in draw order. All shaders are GLSL ES 1.00.
 //
 //   std::string error;
 //   auto r = bl::renderer::create(loader, error);   // with the GL context current
@@ -45,15 +45,17 @@ public:
 private:
     struct program {
         GLuint id = 0;
-        GLint view_projection = -1, light = -1, eye = -1, fog = -1, fog_color = -1;
+        GLint view_projection = -1, light = -1, eye = -1, fog = -1, fog_color = -1, font = -1;
     };
 
     renderer() = default;
     bool build_programs(std::string& error);
+    void upload_font();
     GLuint compile(GLenum kind, const char* source, std::string& error) const;
     bool link(program& p, const char* vertex, const char* fragment, std::initializer_list<const char*> attributes,
               std::string& error) const;
     void draw_scene();
+    void draw_sky();
     // Tested against the shapes' depth, or over everything drawn so far.
     void draw_particles(const std::vector<particle_vertex>& triangles, bool behind_shapes);
     void draw_ui(int width, int height);
@@ -61,8 +63,9 @@ private:
     void disable_attributes() const;
 
     gl_api gl_;
-    program shapes_, particles_, overlay_;
+    program shapes_, particles_, sky_, overlay_;
     GLuint buffer_ = 0;
+    GLuint font_texture_ = 0;
     scene_batch scene_;
     ui_batch ui_;
 };

@@ -113,7 +113,8 @@ const std::vector<mesh_vertex>& unit_mesh(look_shape shape) {
     case look_shape::cylinder: return cylinder_mesh;
     case look_shape::sphere: return sphere_mesh;
     case look_shape::box:
-    case look_shape::road: break;
+    case look_shape::road:
+    case look_shape::shadow: break;
     }
     return box_mesh;
 }

@@ -8,11 +8,15 @@
 //   "pill"         fully rounded ends           "circle"   the inscribed ellipse
 //   "ring"         a circle's outline           "coin"     a circle with an inner rim
 //   "play"         a triangle pointing right
+// and pictures of outfit pieces made of those, in the image's colour and shades of it (for
+// the shop): "top", "trousers", "shorts", "skirt", "sneaker", "boot", "heel", "hair_short",
+// "hair_long", "hair_bun", "hair_pony".
 // Any other name draws the plain rectangle and is named once on the debug log.
 //
-// Texts are stb_easy_font's segment quads. The font size is the height of its glyphs from
-// the top of a capital to the foot of a descender, in reference pixels; capitals take 0.7 of
-// it. Characters outside printable ASCII show as '?'.
+// Texts are one quad per glyph over the font atlas (font_atlas.h), its outline first when it
+// has one. The font size is the height of its glyphs from the top of a capital to the foot of
+// a descender, in reference pixels; capitals take 0.7 of it. Characters outside printable
+// ASCII show as '?'.
 #include <cstdint>
 #include <set>
 #include <string>
@@ -26,7 +30,9 @@
 
 namespace bl {
 
-enum class sprite_kind : std::uint8_t { rect, round, pill, circle, ring, coin, play };
+struct piece_picture;
+
+enum class sprite_kind : std::uint8_t { rect, round, pill, circle, ring, coin, play, glyph };
 
 // The sprite of that name; rect for an unknown one, and `known` false.
 sprite_kind sprite_named(std::string_view name, bool& known);
@@ -34,8 +40,10 @@ sprite_kind sprite_named(std::string_view name, bool& known);
 struct ui_vertex {
     float position[2]; // window pixels, origin top-left, y down
     std::uint8_t color[4];
-    float local[2]; // where in the element's rectangle, 0..1 each way
-    float size[2];  // the element's rectangle in window pixels
+    float local[2]; // where in the element's rectangle, 0..1 each way; a glyph's atlas point
+    // The element's rectangle in window pixels; for a glyph, how much the field changes
+    // over one window pixel and where it is cut (0..1).
+    float size[2];
     float sprite;   // a sprite_kind
 };
 
@@ -52,21 +60,29 @@ struct ui_batch {
     void build(const world& w, vec2 window_size);
 
     void add_rect(pixel_rect window_rect, float fill, const color& c, float alpha, sprite_kind sprite, pixel_rect clip);
-    // `font_size` in window pixels.
-    void add_text(std::string_view text, float font_size, text_alignment alignment, pixel_rect window_rect,
-                  const color& c, float alpha, pixel_rect clip);
+    struct text_style {
+        float font_size; // window pixels
+        text_alignment alignment;
+        color fill;
+        float outline; // window pixels, 0 for none
+        color outline_color;
+        float alpha;
+    };
+    void add_text(std::string_view text, const text_style& style, pixel_rect window_rect, pixel_rect clip);
 
 private:
     sprite_kind sprite_of(const std::string& name);
+    void add_picture(const piece_picture& picture, pixel_rect r, const color& c, float alpha, pixel_rect clip);
 
     void add_quad(vec2 p0, vec2 p1, vec2 local0, vec2 local1, vec2 size, const std::uint8_t color[4], sprite_kind sprite,
                   pixel_rect clip);
+    void add_glyphs(const std::vector<std::string_view>& lines, const text_style& style, pixel_rect r,
+                    const std::uint8_t rgba[4], float grow, pixel_rect clip);
 
     std::set<std::string, std::less<>> unknown_sprites_; // already named on the log
 };
 
-// stb_easy_font's glyphs, in its own units: a capital is 7 high, a descender reaches 10.
-constexpr float easy_font_cap_height = 7;
-constexpr float easy_font_glyph_height = 10;
+// A capital is this share of the font size.
+constexpr float cap_share_of_font_size = 0.7f;
 
 } // namespace bl

@@ -12,7 +12,11 @@
 //   cylinder  standing along local y, its ellipse filling size.x by size.z;
 //   sphere    an ellipsoid filling the box;
 //   road      a flat slab with edge lines and a dashed centre line in `pattern_color`,
-//             dashes `pattern_size` long along z.
+//             dashes `pattern_size` long along z;
+//   shadow    a soft round shadow on the ground under the object, size.x by size.z, darkest
+//             (`color`'s alpha) in the middle and fading out to its rim. It stays on the
+//             ground when the figure jumps, shrinking and paling as she rises, and follows the
+//             figure's moves along the ground (the car driving off).
 // pattern "checker" paints any shape in squares of `pattern_size`, alternating `color` and
 // `pattern_color` (the finish line).
 //
@@ -27,7 +31,7 @@
 
 namespace bl {
 
-enum class look_shape { box, cylinder, sphere, road };
+enum class look_shape { box, cylinder, sphere, road, shadow };
 enum class look_pattern { solid, checker };
 enum class look_part { whole, head, left_arm, right_arm, left_leg, right_leg, left_panel, right_panel, wheel };
 

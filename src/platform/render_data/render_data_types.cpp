@@ -2,6 +2,7 @@
 
 #include "platform/render_data/camera.h"
 #include "platform/render_data/look.h"
+#include "platform/render_data/scenery.h"
 #include "platform/ui/ui_types.h"
 
 namespace bl {
@@ -10,7 +11,8 @@ void register_render_data_types(type_registry& reg) {
     reg.add_enum<look_shape>("look_shape", {{"box", look_shape::box},
                                             {"cylinder", look_shape::cylinder},
                                             {"sphere", look_shape::sphere},
-                                            {"road", look_shape::road}});
+                                            {"road", look_shape::road},
+                                            {"shadow", look_shape::shadow}});
     reg.add_enum<look_pattern>("look_pattern", {{"solid", look_pattern::solid}, {"checker", look_pattern::checker}});
     reg.add_enum<look_part>("look_part", {{"whole", look_part::whole},
                                           {"head", look_part::head},
@@ -27,7 +29,9 @@ void register_render_data_types(type_registry& reg) {
         .field("far_clip", &camera::far_clip)
         .field("depth", &camera::depth)
         .field("narrowest_aspect", &camera::narrowest_aspect)
-        .field("background", &camera::background);
+        .field("background", &camera::background)
+        .field("horizon", &camera::horizon)
+        .field("ground", &camera::ground);
     reg.add<look>("look")
         .field("shape", &look::shape)
         .field("size", &look::size)
@@ -37,6 +41,11 @@ void register_render_data_types(type_registry& reg) {
         .field("pattern_color", &look::pattern_color)
         .field("pattern_size", &look::pattern_size)
         .field("part", &look::part);
+    reg.add<scenery>("scenery")
+        .field("start", &scenery::start)
+        .field("length", &scenery::length)
+        .field("kerb", &scenery::kerb)
+        .field("seed", &scenery::seed);
 }
 
 } // namespace bl

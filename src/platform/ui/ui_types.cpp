@@ -52,7 +52,9 @@ void register_ui_types(type_registry& reg) {
     graphic_fields(reg.add<ui_text>("ui_text"))
         .field("text", &ui_text::text)
         .field("font_size", &ui_text::font_size)
-        .field("alignment", &ui_text::alignment);
+        .field("alignment", &ui_text::alignment)
+        .field("outline", &ui_text::outline)
+        .field("outline_color", &ui_text::outline_color);
     reg.add<ui_group>("ui_group")
         .field("alpha", &ui_group::alpha)
         .field("interactable", &ui_group::interactable)
