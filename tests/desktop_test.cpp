@@ -34,6 +34,7 @@
 #include "platform/ui/ui_pointer_handler.h"
 #include "platform/ui/ui_system.h"
 #include "program_runner.h"
+#include "scene_folder.h"
 
 // SDL's controller support talks to D-Bus, whose library keeps a buffer until exit.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus\n"; }
@@ -667,22 +668,11 @@ TEST(DesktopPicture, ShippedGameHomePlayAndComplete) {
 
 // ---------------------------------------------------------------- recording
 
-// A scene folder with the shipped main scene playing the short fixture level Dollar_Level alone.
-std::string dollar_level_scenes(const scratch_dir& scratch) {
-    const std::string dir = scratch.file("scenes");
-    fs::create_directories(dir);
-    fs::copy_file(std::string(BRIGHTLANE_FIXTURES) + "/flow/Dollar_Level.json", dir + "/Dollar_Level.json");
-    nlohmann::ordered_json main = read_json(scene_dir + "/main.json");
-    for (auto& object : main["objects"])
-        for (auto& component : object["components"])
-            if (component.value("type", std::string()) == "Game_Control") component["Levels"] = std::vector<std::string>{"Dollar_Level"};
-    std::ofstream(dir + "/main.json") << main.dump(1);
-    return dir;
-}
-
 TEST(DesktopRecording, ABotRunInTheWindowReplaysHeadlessToTheSameEventsAndStore) {
     scratch_dir scratch;
-    const std::string scenes = shell_quoted(dollar_level_scenes(scratch));
+    // The short fixture level Dollar_Level alone.
+    const std::string scenes =
+        shell_quoted(scenes_playing(scratch, std::string(BRIGHTLANE_FIXTURES) + "/flow/Dollar_Level.json"));
     const std::string recording = scratch.file("run.txt");
     // The bot wins the level and presses on to the save (at 7.9 s); the window runs in real time.
     const run_result window = run_brightlane(scratch,
