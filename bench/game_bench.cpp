@@ -34,6 +34,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/scene_data/scene_loader.h"
 #include "platform/ui/ui_system.h"
 
 namespace {
@@ -73,19 +74,41 @@ fs::path work_dir(const std::string& name) {
     return dir;
 }
 
+// A generated level served from memory: the longest courses are larger than a scene file
+// may be. Loaded as a file's text is, without the game's own checks of a level.
+struct generated_level final : bl::scene_source {
+    generated_level(std::string level_name, std::string level_text) : name(std::move(level_name)), text(std::move(level_text)) {
+        brightlane_game().register_types(registry);
+    }
+    std::unique_ptr<bl::scene> build_scene(std::string_view asked, std::string& error) override {
+        if (asked != name) {
+            error = "no generated level " + std::string(asked);
+            return nullptr;
+        }
+        return bl::load_scene_text(registry, name + ".json", text, error);
+    }
+    bl::type_registry registry;
+    std::string name, text;
+};
+
 // A game on one level, ready to step frame by frame.
 class game {
 public:
     game(const std::string& level, const json* generated, bool bot) {
         GDG::Clear();
         const fs::path dir = work_dir(level + (bot ? "-bot" : ""));
-        const fs::path scenes = bl::bench::scenes_with_only(bl::shipped_scene_dir(), level, generated, dir / "scenes");
+        // A generated level comes from memory; the main scene only wants a file of its name.
+        const json placeholder = {{"objects", json::array()}};
+        const fs::path scenes =
+            bl::bench::scenes_with_only(bl::shipped_scene_dir(), level, generated ? &placeholder : nullptr, dir / "scenes");
         bl::command_line_options options;
         options.headless = true;
         options.scene_dir = scenes.string();
         options.data_dir = (dir / "data").string();
         options.bot = bot;
+        if (generated) source_ = std::make_unique<generated_level>(level, generated->dump());
         host_ = bl::headless_host::open(brightlane_game(), options, std::nullopt, stdout, error_);
+        if (host_ && source_) w().set_scene_source(source_.get());
         bot_ = bot;
     }
     ~game() {
@@ -118,6 +141,7 @@ public:
 
 private:
     std::string error_;
+    std::unique_ptr<generated_level> source_; // outlives the world
     std::unique_ptr<bl::headless_host> host_;
     bool bot_ = false;
 };
@@ -266,14 +290,28 @@ void BM_Bot(benchmark::State& state) {
 // ---------------------------------------------------------------- start-up, save, throughput
 
 // From nothing to the first home frame: the store opened, the main scene created, one frame.
+// A later start (range 1) finds the saved game of the one before; a first start (range 0)
+// makes it in a new folder.
 void BM_StartUp(benchmark::State& state) {
+    const bool later = state.range(0) != 0;
+    const fs::path dir = work_dir("start-up");
+    bl::command_line_options options;
+    options.headless = true;
+    options.data_dir = (dir / "data").string();
+    int run = 0;
     for (auto _ : state) {
+        if (!later) options.data_dir = (dir / ("data-" + std::to_string(run++))).string();
+        GDG::Clear();
+        std::string error;
         const auto begin = steady::now();
-        game g(shipped_levels().front(), nullptr, false);
-        if (!g.ok()) return state.SkipWithError(g.error().c_str());
-        g.frame();
+        auto host = bl::headless_host::open(brightlane_game(), options, std::nullopt, stdout, error);
+        if (!host) return state.SkipWithError(error.c_str());
+        host->game_world().frame(frame_step, frame_step);
         state.SetIterationTime(seconds_since(begin));
+        host.reset();
     }
+    GDG::Clear();
+    state.SetLabel(later ? "a later start" : "a first start");
 }
 
 // One Save_Game_Data with the shipped shop, on SQLite, durable.
@@ -327,7 +365,7 @@ BENCHMARK(BM_CourseMemory)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark
 BENCHMARK(BM_BroadPhase)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(600);
 BENCHMARK(BM_UIAtRest)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(600);
 BENCHMARK(BM_Bot)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(600);
-BENCHMARK(BM_StartUp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_StartUp)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_Save)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(BM_Headless)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 

@@ -66,9 +66,10 @@ try {
     }
     await writeFile(path.join(reportDir, `${name}.json`), JSON.stringify(report, null, 1));
     const line = categories.map((id) => `${id} ${median(scores[id])}`).join(', ');
+    const spread = `performance of each run: ${scores.performance.join(', ')}`;
     const lcp = report.audits['largest-contentful-paint'].displayValue;
     const fcp = report.audits['first-contentful-paint'].displayValue;
-    console.log(`${name.padEnd(8)} ${line} (median of ${runs}); last run: FCP ${fcp}, LCP ${lcp}`);
+    console.log(`${name.padEnd(8)} ${line} (median of ${runs}; ${spread}); last run: FCP ${fcp}, LCP ${lcp}`);
     const failed = failures(report);
     if (failed.length) console.log(`         not passed: ${failed.join(', ')}`);
   }

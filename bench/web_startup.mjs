@@ -1,4 +1,4 @@
-// What a phone downloads to play the web game (raw and gzip, as the site's .gz files), and the time from navigation to
+// What a phone downloads to play the web game (raw, gzip and brotli, as the site's .gz and .br files), and the time from navigation to
 // the game's first drawn frame in headless Chromium, over fresh browser profiles so that
 // nothing is cached.
 //
@@ -9,7 +9,7 @@
 import { mkdtemp, readdir, readFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { gzipSync } from 'node:zlib';
+import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
 import { launchBrowser, serveSite, siteDir } from '../web/tests/harness.mjs';
 
 // What a first visit downloads: the page, the game's files and the service worker; the icons and
@@ -23,12 +23,14 @@ async function sizes() {
   const rows = [];
   for (const name of (await readdir(siteDir)).filter((n) => downloaded.test(n)).sort()) {
     const bytes = await readFile(path.join(siteDir, name));
-    rows.push({ name, raw: bytes.length, gzip: gzipSync(bytes, { level: 9 }).length });
+    const brotli = brotliCompressSync(bytes, { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } });
+    rows.push({ name, raw: bytes.length, gzip: gzipSync(bytes, { level: 9 }).length, br: brotli.length });
   }
   rows.push({
     name: 'total',
     raw: rows.reduce((sum, r) => sum + r.raw, 0),
     gzip: rows.reduce((sum, r) => sum + r.gzip, 0),
+    br: rows.reduce((sum, r) => sum + r.br, 0),
   });
   return rows;
 }
@@ -56,7 +58,7 @@ const server = await serveSite();
 try {
   console.log(`Download (${siteDir}):`);
   for (const row of await sizes()) {
-    console.log(`  ${row.name.padEnd(28)} ${kb(row.raw).padStart(10)} raw ${kb(row.gzip).padStart(10)} gzip`);
+    console.log(`  ${row.name.padEnd(28)} ${kb(row.raw).padStart(10)} raw ${kb(row.gzip).padStart(10)} gzip ${kb(row.br).padStart(10)} brotli`);
   }
   const times = [];
   for (let i = 0; i < loads; ++i) times.push(await firstFrame(server.url));

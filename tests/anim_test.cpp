@@ -551,6 +551,24 @@ TEST(Particle, ClearThenPlayRestartsFromNothing) {
     EXPECT_EQ(e.particles().size(), 8u);
 }
 
+TEST(Particle, APaletteColoursTheParticlesInTurnAndLeavesTheRandomPathAlone) {
+    anim_world a;
+    bl::particle_effect& e = effect_on(a.add("Confetti"));
+    const bl::color gold{1, 0.8f, 0.2f, 1}, pink{1, 0.3f, 0.6f, 1}, blue{0.3f, 0.7f, 1, 1};
+    e.palette = {gold, pink, blue};
+    e.play();
+    a.run(1);
+    ASSERT_EQ(e.particles().size(), 8u);
+    for (size_t i = 0; i < e.particles().size(); ++i) EXPECT_EQ(e.particles()[i].color, e.palette[i % 3]) << i;
+    EXPECT_FLOAT_EQ(a.w.random().uniform(0, 1), [] {
+        anim_world b;
+        bl::particle_effect& f = effect_on(b.add("Confetti"));
+        f.play();
+        b.run(1);
+        return b.w.random().uniform(0, 1);
+    }()) << "the same draws as without a palette";
+}
+
 TEST(Particle, StopEndsEmissionAndLetsParticlesFinish) {
     anim_world a;
     bl::particle_effect& e = effect_on(a.add("Fountain"));

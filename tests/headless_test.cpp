@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -178,6 +179,26 @@ TEST(HeadlessProgram, AStoreThatIsAFolderExits1SayingSo) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(lines_of(r.err),
               std::vector<std::string>{scratch.file("data/brightlane.db") + ": is a folder, not a store file"});
+}
+
+// Permission bits bind everyone but root, so as root the program runs as nobody.
+TEST(HeadlessProgram, AReadOnlyDataFolderExits1SayingSo) {
+    scratch_dir scratch;
+    fs::create_directories(scratch.file("data"));
+    using fs::perms;
+    fs::permissions(scratch.path(), perms::owner_all | perms::group_read | perms::group_exec | perms::others_read |
+                                        perms::others_exec);
+    fs::permissions(scratch.file("data"), perms::owner_read | perms::owner_exec | perms::group_read |
+                                              perms::group_exec | perms::others_read | perms::others_exec);
+    const std::string as_someone_else = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    const std::string reach = as_someone_else + "test -x " + shell_quoted(std::string(BRIGHTLANE_BINARY_DIR) + "/brightlane") +
+                              " -a -r " + shell_quoted(ui_scenes + "/main.json");
+    if (std::system(reach.c_str()) != 0) GTEST_SKIP() << "nobody cannot reach the build or its fixtures";
+    const run_result r = run_brightlane(scratch, ui_run(scratch) + " --seconds 0", as_someone_else);
+    fs::permissions(scratch.file("data"), perms::owner_all);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(lines_of(r.err), std::vector<std::string>{scratch.file("data/brightlane.db") + ": its folder " +
+                                                        scratch.file("data") + " cannot be written (Permission denied)"});
 }
 
 // What the game did not write shows in the dump as it is stored, and reading it names the key.

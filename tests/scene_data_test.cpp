@@ -494,6 +494,13 @@ TEST(SceneCheckTool, PassesEveryShippedSceneByDefault) {
     EXPECT_TRUE(r.lines.empty()) << r.lines.front();
 }
 
+TEST(SceneCheckTool, QuotesAnUnknownOptionPrintably) {
+    const run_result r = run_check("\"$(printf -- '--x\\033[31m\\nred')\"");
+    EXPECT_EQ(r.status, 2);
+    ASSERT_EQ(r.lines.size(), 2u);
+    EXPECT_EQ(r.lines[0], "brightlane-check: unknown option --x\\x1b[31m\\nred");
+}
+
 TEST(SceneCheckTool, RejectsUnknownOptionsWithUsage) {
     const run_result r = run_check("--frobnicate");
     EXPECT_EQ(r.status, 2);

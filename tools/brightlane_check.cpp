@@ -23,6 +23,7 @@
 #include "level/level_contract.h"
 #include "platform/run/game_session.h"
 #include "platform/scene_data/scene_loader.h"
+#include "platform/services/printable_text.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (arg.starts_with('-')) {
-            std::cerr << "brightlane-check: unknown option " << arg << '\n' << usage << '\n';
+            std::cerr << "brightlane-check: unknown option " << bl::printable(arg) << '\n' << usage << '\n';
             return 2;
         }
         paths.emplace_back(arg);

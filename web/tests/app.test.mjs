@@ -135,6 +135,7 @@ test('the drawing buffer stops at twice the CSS pixels, and a phone held sideway
     { what: 'a portrait phone at ratio 1.5', screen: { ...phone, deviceScaleFactor: 1.5 }, buffer: [540, 960], turn: null },
     // The note sits in the bar left of the portrait game, which stays whole in the middle.
     { what: 'a phone held sideways', screen: { ...phone, viewport: landscape }, buffer: [1280, 720], turn: Math.round((640 - (360 * 9) / 16) / 2) },
+    { what: 'a tablet held sideways', screen: { ...phone, viewport: { width: 1024, height: 768 }, deviceScaleFactor: 1 }, buffer: [1024, 768], turn: null },
     { what: 'a desktop window', screen: { viewport: landscape, deviceScaleFactor: 1, isMobile: false, hasTouch: false }, buffer: [640, 360], turn: null },
   ];
   for (const { what, screen, buffer, turn } of cases) {

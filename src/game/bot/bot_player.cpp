@@ -170,8 +170,19 @@ void bot_player::steer() {
     if (!pc || !pc->Container || !pc->Interactions || pc->Container->IsFinished) return;
     if (!finger_down_ || !pc->Container->IsTapToStartPressed()) finger_down();
     const vec3 at = pc->Container->object().world_position();
-    const std::vector<course_item> items = look_ahead(at.z);
-    drag_towards(at.x, best_place(items, at.x));
+    drag_towards(at.x, planned_place(look_ahead(at.z), at.x));
+}
+
+float bot_player::planned_place(std::vector<course_item> items, float player_x) {
+    const ::Player_Control& pc = *GDG::Player_Control;
+    plan_inputs inputs{std::move(items),       player_x,
+                       pc.Container->_leftBound, pc.Container->_rightBound,
+                       pc.Interactions->GetWantedRatio(), pc.Interactions->FollowingPoliceCount() > 0};
+    if (planned_ && inputs == planned_for_) return planned_x_;
+    planned_x_ = best_place(inputs.items, player_x);
+    planned_for_ = std::move(inputs);
+    planned_ = true;
+    return planned_x_;
 }
 
 void bot_player::drag_towards(float player_x, float target_x) {

@@ -45,6 +45,7 @@ public:
         enum class kind { door, radar, police, dollar, finish } what;
         float x0, x1, z0, z1;
         std::int32_t value; // a door's ChangeRatio, a dollar's Amount
+        bool operator==(const course_item&) const = default;
     };
 
 private:
@@ -58,7 +59,21 @@ private:
     ui_system* ui() const;
     void drag_towards(float player_x, float target_x);
 
+    // What best_place decides from; the same inputs give the same place, so a frame whose
+    // look ahead finds nothing new (she walks on at the place chosen) reuses it.
+    struct plan_inputs {
+        std::vector<course_item> items;
+        float player_x, left_bound, right_bound;
+        std::int32_t meter;
+        bool chased;
+        bool operator==(const plan_inputs&) const = default;
+    };
+    float planned_place(std::vector<course_item> items, float player_x);
+
     world& world_;
+    plan_inputs planned_for_{};
+    float planned_x_ = 0;
+    bool planned_ = false;
     bool listening_ = false;
     bool finger_down_ = false;
     vec2 finger_at_{};

@@ -21,6 +21,8 @@
 #include "platform/anim/animator.h"
 #include "platform/anim/particle_effect.h"
 #include "platform/runtime/world.h"
+#include "platform/scene_data/field_codec.h"
+#include "platform/services/printable_text.h"
 
 namespace {
 
@@ -36,7 +38,8 @@ std::string Number(double v) {
     return text.str();
 }
 
-std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+// Names come from the scene file: quoted printable, so a line stays one line.
+std::string Quoted(const std::string& s) { return bl::quoted_printable(s); }
 
 // The lines of one file.
 class Report {
@@ -44,7 +47,7 @@ public:
     explicit Report(const std::string& file) : file_(file) {}
 
     void Broken(const std::string& path, const std::string& field, const std::string& reason) {
-        lines_.push_back(file_ + ": " + path + ": " + field + ": " + reason);
+        lines_.push_back(bl::error_line(file_, path, field, reason));
     }
     void Broken(const bl::game_object& o, const std::string& field, const std::string& reason) {
         Broken(o.path(), field, reason);

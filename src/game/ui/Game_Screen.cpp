@@ -61,19 +61,31 @@ void Game_Screen::Show() {
 void Game_Screen::update() { Track_Progress(); }
 
 // She starts at the level control's origin, where every level scene puts its player, and
-// the bar is full when she reaches the finish line. The finish is looked up each time, so
-// nothing is kept of a level scene that may since have been unloaded.
+// the bar is full when she reaches the finish line.
 void Game_Screen::Track_Progress() {
     const ::Level_Control* level = GDG::Level_Control;
     const ::Player_Control* player = GDG::Player_Control;
     if (!Progress_Bar || !player) return;
-    const bl::game_object* finish = Find_Finish(level);
+    const bl::game_object* finish = Finish_Line(level);
     if (!finish) return;
     const float start = level->object().world_position().z;
     const float length = finish->world_position().z - start;
     if (length <= 0) return;
     const float walked = player->object().world_position().z - start;
     Progress_Bar->Set_Progress(std::clamp(walked / length, 0.0f, 1.0f));
+}
+
+// The finish is looked up again for another level and whenever objects joined the scenes or
+// were freed, so nothing is kept of a level scene that may since have been unloaded, and a
+// frame in play does not search the whole course.
+const bl::game_object* Game_Screen::Finish_Line(const ::Level_Control* level) {
+    const std::uint64_t now = owner_world().structure_changes();
+    if (level != _finishOf || now != _finishFoundAt) {
+        _finish = Find_Finish(level);
+        _finishOf = level;
+        _finishFoundAt = now;
+    }
+    return _finish;
 }
 
 void Game_Screen::Hide() { object().set_active(false); }

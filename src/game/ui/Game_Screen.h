@@ -2,9 +2,12 @@
 // The in-level screen: the level's number, the coin count, the course progress bar (filled
 // as she walks from the level's start to its finish) and three optional buttons (rotate,
 // next, tap to start). A button runs the callback it was last shown with, then hides itself.
+#include <cstdint>
+
 #include "platform/runtime/runtime.h"
 #include "platform/ui/ui_text.h"
 
+class Level_Control;
 class Progress_Bar;
 
 class Game_Screen : public bl::component {
@@ -38,6 +41,11 @@ protected:
 
 private:
     void Track_Progress();
+    const bl::game_object* Finish_Line(const ::Level_Control* level);
+    // The finish found for this level while the scenes' objects stayed as they were.
+    const ::Level_Control* _finishOf = nullptr;
+    const bl::game_object* _finish = nullptr;
+    std::uint64_t _finishFoundAt = 0;
     bl::callback Rotate_Clicked_Callback;
     bl::callback Next_Clicked_Callback;
     bl::callback Tap_To_Start_Clicked_Callback;

@@ -27,21 +27,34 @@ public:
 
     template <class Callback> void add(listener_list<Callback>& list, Callback c) {
         list.add(c);
-        held_.push_back(std::make_unique<held_in<Callback>>(list, c));
+        auto h = std::make_unique<held_in<Callback>>(list, c);
+        h->older = std::move(newest_);
+        newest_ = std::move(h);
     }
 
     // Removes every subscription held, in the order they were added, and forgets them.
     void clear() {
-        std::vector<std::unique_ptr<held>> all = std::exchange(held_, {});
-        for (const auto& h : all) h->remove();
+        std::unique_ptr<held> all = std::exchange(newest_, nullptr);
+        // Oldest first: turn the chain around.
+        std::unique_ptr<held> oldest;
+        while (all) {
+            std::unique_ptr<held> next = std::move(all->older);
+            all->older = std::move(oldest);
+            oldest = std::move(all);
+            all = std::move(next);
+        }
+        for (held* h = oldest.get(); h; h = h->older.get()) h->remove();
     }
 
-    bool empty() const { return held_.empty(); }
+    bool empty() const { return !newest_; }
 
 private:
+    // A chain from the newest subscription to the oldest: one pointer in every component,
+    // most of which hold none.
     struct held {
         virtual ~held() = default;
         virtual void remove() = 0;
+        std::unique_ptr<held> older;
     };
     template <class Callback> struct held_in final : held {
         held_in(listener_list<Callback>& l, Callback c) : list(l), callback(c) {}
@@ -50,7 +63,7 @@ private:
         Callback callback;
     };
 
-    std::vector<std::unique_ptr<held>> held_;
+    std::unique_ptr<held> newest_;
 };
 
 } // namespace bl

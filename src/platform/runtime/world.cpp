@@ -35,6 +35,7 @@ world::~world() {
 // ---------------------------------------------------------------- activation
 
 void world::joined(game_object& object) {
+    ++joins_;
     refresh_activation(object);
 }
 
@@ -325,7 +326,10 @@ void world::call_each(std::vector<component*>& list, size_t count, Hook hook, bo
         hook(*c);
         dropped = dropped || !(c->*has);
     }
-    if (dropped) std::erase_if(list, [has](const component* c) { return !(c->*has); });
+    if (!dropped) return;
+    std::erase_if(list, [has](const component* c) { return !(c->*has); });
+    // Most components have neither hook: after a level's first frame the lists are short.
+    if (list.capacity() > 2 * list.size() + 64) list.shrink_to_fit();
 }
 
 void world::physics_step() {

@@ -124,6 +124,9 @@ public:
     // looks again only when these have moved.
     std::uint64_t activation_changes() const { return activation_changes_; }
     std::uint64_t removals() const { return removals_; }
+    // Grows when objects join a scene of this world or destroyed ones are freed: an object
+    // found by a search of the scenes stays the answer while it stands still.
+    std::uint64_t structure_changes() const { return joins_ + removals_; }
     // True when `a` comes before `b` in hierarchy order: scenes in load order, then roots in
     // order, then depth first. Both must be in this world's scenes.
     bool comes_before(const game_object& a, const game_object& b) const;
@@ -203,6 +206,7 @@ private:
         {on_duplicate::keep, on_remove::first_equal, on_pass::live_list}};
     std::uint64_t activation_changes_ = 0;
     std::uint64_t removals_ = 0;
+    std::uint64_t joins_ = 0;
 };
 
 } // namespace bl

@@ -59,13 +59,17 @@ public:
                                    .seed = std::random_device{}()}),
           probe_(probe) {}
 
-    // Creates the main scene and starts listening to the page. False after a note.
-    bool start() {
+    // Makes the WebGL context and the renderer on it. False after a note.
+    bool open_canvas() {
         if (!canvas_.open()) {
             bl_show_note("Bright Lane needs WebGL, which this browser does not offer.");
             return false;
         }
-        if (!make_renderer()) return false;
+        return make_renderer();
+    }
+
+    // Creates the main scene and starts listening to the page. False after a note.
+    bool start() {
         std::string error;
         if (!session().start(error)) {
             debug_log(error);
@@ -141,13 +145,19 @@ private:
 
 void run_frame(void* host) { static_cast<web_host*>(host)->frame(); }
 
+void start_game(void* host) {
+    if (static_cast<web_host*>(host)->start()) emscripten_set_main_loop_arg(&run_frame, host, 0, false);
+}
+
 } // namespace
 
 int run_web(const game_program& game, test_state_source& probe) {
     // The host lives as long as the page: the browser keeps calling its frame after main returns.
     auto* host = new web_host(game, probe);
-    if (!host->start()) return 1;
-    emscripten_set_main_loop_arg(&run_frame, host, 0, false);
+    if (!host->open_canvas()) return 1;
+    // The scenes load in a task of their own: the page stays responsive between the two halves
+    // of the start-up instead of freezing for the whole of it.
+    emscripten_async_call(&start_game, host, 0);
     return 0;
 }
 

@@ -9,7 +9,8 @@ namespace bl {
 
 // Starts the game on the page and hands its frames to the browser; `probe` is read after
 // every frame for the browser tests. main()'s exit status: 0, or 1 after a note on the page
-// when the game cannot run in this browser.
+// when this browser has no WebGL for the game. The scenes load in the next task; if they
+// cannot, the page shows a note and no frame runs.
 int run_web(const game_program& game, test_state_source& probe);
 
 } // namespace bl
