@@ -373,6 +373,29 @@ TEST(Animator, StartsInItsFirstStateAndPlayRestartsTheStateTime) {
     EXPECT_TRUE(log.lines.empty());
 }
 
+TEST(Animator, TimeInAStateStandsStillWhileItsObjectIsInactive) {
+    anim_world a;
+    bl::animator& anim = player_animator(a);
+    anim.states = {"Idle", "Walking"};
+    a.run(6);
+    const float before = anim.state_time();
+    EXPECT_NEAR(before, 0.1f, 1e-5);
+    anim.object().set_active(false);
+    a.run(6);
+    EXPECT_EQ(anim.state_time(), before);
+    anim.object().set_active(true);
+    a.run(3);
+    EXPECT_NEAR(anim.state_time(), 0.15f, 1e-5);
+    // A state played while inactive starts when the object is active again.
+    anim.object().set_active(false);
+    anim.play("Walking");
+    a.run(6);
+    EXPECT_EQ(anim.state_time(), 0);
+    anim.object().set_active(true);
+    a.run(3);
+    EXPECT_NEAR(anim.state_time(), 0.05f, 1e-5);
+}
+
 TEST(Animator, UnknownNamesAreLoggedOnceAndChangeNothing) {
     anim_world a;
     bl::animator& anim = player_animator(a);
