@@ -373,6 +373,29 @@ TEST(Animator, StartsInItsFirstStateAndPlayRestartsTheStateTime) {
     EXPECT_TRUE(log.lines.empty());
 }
 
+TEST(Animator, TimeInAStateStandsStillWhileItsObjectIsInactive) {
+    anim_world a;
+    bl::animator& anim = player_animator(a);
+    anim.states = {"Idle", "Walking"};
+    a.run(6);
+    const float before = anim.state_time();
+    EXPECT_NEAR(before, 0.1f, 1e-5);
+    anim.object().set_active(false);
+    a.run(6);
+    EXPECT_EQ(anim.state_time(), before);
+    anim.object().set_active(true);
+    a.run(3);
+    EXPECT_NEAR(anim.state_time(), 0.15f, 1e-5);
+    // A state played while inactive starts when the object is active again.
+    anim.object().set_active(false);
+    anim.play("Walking");
+    a.run(6);
+    EXPECT_EQ(anim.state_time(), 0);
+    anim.object().set_active(true);
+    a.run(3);
+    EXPECT_NEAR(anim.state_time(), 0.05f, 1e-5);
+}
+
 TEST(Animator, UnknownNamesAreLoggedOnceAndChangeNothing) {
     anim_world a;
     bl::animator& anim = player_animator(a);
@@ -549,6 +572,24 @@ TEST(Particle, ClearThenPlayRestartsFromNothing) {
     e.play();
     a.run(1);
     EXPECT_EQ(e.particles().size(), 8u);
+}
+
+TEST(Particle, APaletteColoursTheParticlesInTurnAndLeavesTheRandomPathAlone) {
+    anim_world a;
+    bl::particle_effect& e = effect_on(a.add("Confetti"));
+    const bl::color gold{1, 0.8f, 0.2f, 1}, pink{1, 0.3f, 0.6f, 1}, blue{0.3f, 0.7f, 1, 1};
+    e.palette = {gold, pink, blue};
+    e.play();
+    a.run(1);
+    ASSERT_EQ(e.particles().size(), 8u);
+    for (size_t i = 0; i < e.particles().size(); ++i) EXPECT_EQ(e.particles()[i].color, e.palette[i % 3]) << i;
+    EXPECT_FLOAT_EQ(a.w.random().uniform(0, 1), [] {
+        anim_world b;
+        bl::particle_effect& f = effect_on(b.add("Confetti"));
+        f.play();
+        b.run(1);
+        return b.w.random().uniform(0, 1);
+    }()) << "the same draws as without a palette";
 }
 
 TEST(Particle, StopEndsEmissionAndLetsParticlesFinish) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -459,6 +460,53 @@ pair_set reported_pairs() {
         out.insert(unordered(self, other));
     }
     return out;
+}
+
+// A collider at rest keeps the box it was placed with; whatever moves it, turns it or scales
+// it, its own object or any ancestor, by any of the transform's setters, places it again.
+TEST_F(Physics, ACollidersBoxFollowsEveryChangeOfItsObjectOrAnAncestor) {
+    struct change {
+        const char* what;
+        void (*apply)(game_object& grandparent, game_object& parent, game_object& self);
+    };
+    const change changes[] = {
+        {"its own object moved", [](game_object&, game_object&, game_object& o) { o.set_local_position({0, 0, 10}); }},
+        {"its parent moved", [](game_object&, game_object& p, game_object&) { p.set_local_position({0, 0, 10}); }},
+        {"its grandparent placed in the world",
+         [](game_object& g, game_object&, game_object&) { g.set_world_position({0, 0, 10}); }},
+        {"its parent turned", [](game_object&, game_object& p, game_object&) { p.set_local_euler({0, 90, 0}); }},
+        {"its parent turned to look", [](game_object&, game_object& p, game_object&) { p.look_at({10, 0, 0}); }},
+        {"its grandparent scaled", [](game_object& g, game_object&, game_object&) { g.set_local_scale({1, 1, 21}); }},
+    };
+    for (const change& c : changes) {
+        SCOPED_TRACE(c.what);
+        bl::world world{bl::world_config{step, 8, 1}};
+        world.add_system<bl::physics_world>();
+        bl::scene& sc = world.load_main_scene(std::make_unique<bl::scene>("main"));
+        game_object* grandparent = sc.add_root(std::make_unique<game_object>("Course"));
+        game_object* parent = grandparent->add_child(std::make_unique<game_object>("Holder"));
+        // The target stands 10 units along z (along x for the turns, which carry the item
+        // there from 10 units along its parent's z axis); scaling stretches the item to it.
+        game_object* self = parent->add_child(std::make_unique<game_object>("Item"));
+        self->add_component<contact_log>();
+        box(*self, {1, 1, 1}, true);
+        game_object* target = sc.add_root(std::make_unique<game_object>("Target"));
+        target->add_component<contact_log>();
+        const bool turn = std::string_view(c.what).find("turn") != std::string_view::npos;
+        target->set_local_position(turn ? vec3{10, 0, 0} : vec3{0, 0, 10});
+        box(*target, {1, 1, 1}, false);
+        g_contacts.clear();
+        world.frame(step);
+        EXPECT_TRUE(g_contacts.empty()); // apart
+        if (turn) {
+            self->set_local_position({0, 0, 10});
+            world.frame(step);
+            EXPECT_TRUE(g_contacts.empty()); // still apart, further along z
+        }
+        c.apply(*grandparent, *parent, *self);
+        world.frame(step);
+        EXPECT_EQ(g_contacts, (std::vector<std::string>{"Item met Target", "Target met Item"}));
+    }
 }
 
 TEST_F(Physics, SortAndSweepFindsWhatBruteForceFinds) {

@@ -23,8 +23,8 @@
 namespace {
 
 // The em is rasterised this many texels high; the field reaches `spread` texels from the edge.
-constexpr float em_texels = 34;
-constexpr int spread = 4;
+constexpr float em_texels = 30;
+constexpr int spread = 3;
 constexpr int atlas_width = 512;
 constexpr int first_char = 32, last_char = 126;
 
@@ -96,9 +96,10 @@ int main(int argc, char** argv) {
     for (const glyph& g : glyphs)
         for (int row = 0; row < g.h; ++row)
             std::copy_n(g.field + row * g.w, g.w, atlas.begin() + (g.y + row) * atlas_width + g.x);
-    // 64 levels are an eighth of a texel apart at the outline, finer than the eye can tell, and
-    // the atlas compresses to two thirds of its full-precision size in the web download.
-    for (unsigned char& t : atlas) t = static_cast<unsigned char>((t & ~3) | 2);
+    // 32 levels are a fifth of a texel apart at the outline, finer than the eye can tell at the
+    // sizes the game draws, and the atlas compresses to two thirds of its full-precision size
+    // in the web download.
+    for (unsigned char& t : atlas) t = static_cast<unsigned char>((t & ~7) | 4);
 
     std::ostringstream out;
     out << "// Made by tools/font_atlas from " << argv[1] << "; do not edit.\n"

@@ -103,6 +103,7 @@ void register_anim_types(type_registry& reg) {
         .field("spread", &particle_effect::spread)
         .field("gravity", &particle_effect::gravity)
         .field("color", &particle_effect::color)
+        .field("palette", &particle_effect::palette)
         .field("size", &particle_effect::size)
         .field("over_ui", &particle_effect::over_ui)
         .operation<&particle_effect::play>("play")

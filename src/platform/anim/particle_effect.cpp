@@ -63,7 +63,8 @@ void particle_effect::emit(int count, random_source& random) {
         const float around = random.uniform(0, two_pi);
         const float out = std::sqrt(std::max(0.0f, 1 - up * up));
         const vec3 direction = rotation * vec3{out * std::cos(around), up, out * std::sin(around)};
-        particles_.push_back({origin, direction * speed, 0, lifetime, color, size});
+        const bl::color tint = palette.empty() ? color : palette[static_cast<size_t>(i) % palette.size()];
+        particles_.push_back({origin, direction * speed, 0, lifetime, tint, size});
     }
 }
 

@@ -52,6 +52,9 @@ public:
     float spread = 45;             // degrees from the object's up axis (+y); 180 is every way
     float gravity = 9.81f;         // world units per second squared, pulling along -y
     bl::color color;
+    // When not empty, the particles of each emission take these colours in turn instead of
+    // `color` (confetti of many colours; no extra random draws, so runs stay as they were).
+    std::vector<bl::color> palette;
     float size = 0.1f;
     // Drawn over the UI rather than in the scene: confetti over a level's outcome screen.
     bool over_ui = false;

@@ -328,7 +328,12 @@ void world::call_each(std::vector<component*>& list, size_t count, Hook hook, bo
     }
     if (!dropped) return;
     std::erase_if(list, [has](const component* c) { return !(c->*has); });
-    // Most components have neither hook: after a level's first frame the lists are short.
+    give_back_room(list);
+}
+
+// Most components have neither hook, and all start at once: after a level's first frame the
+// lists are short, and a long level's worth of room is handed back.
+void world::give_back_room(std::vector<component*>& list) {
     if (list.capacity() > 2 * list.size() + 64) list.shrink_to_fit();
 }
 
@@ -353,7 +358,7 @@ void world::update_components() {
             c->start();
         }
     }
-    std::erase_if(starting_, [](const component* c) { return c->started_; });
+    if (std::erase_if(starting_, [](const component* c) { return c->started_; }) > 0) give_back_room(starting_);
     call_each(updating_, updating, [](component& c) { c.update(); }, &component::has_update_);
 }
 

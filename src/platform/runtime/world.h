@@ -180,6 +180,7 @@ private:
     void update_components();
     template <class Hook>
     static void call_each(std::vector<component*>& list, size_t count, Hook hook, bool component::*has);
+    static void give_back_room(std::vector<component*>& list);
     void complete_scene_operations();
     void remove_destroyed();
     static void mark_destroying(game_object& o);
