@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 
 #include "platform/hosts/web/browser_storage.h"
 #include "platform/hosts/web/local_storage_store.h"
+#include "platform/hosts/web/play_test.h"
 #include "platform/hosts/web/vibration_haptics.h"
 #include "platform/hosts/web/web_audio.h"
 #include "platform/hosts/web/web_canvas.h"
@@ -70,8 +72,9 @@ namespace {
 // Where the build packs data/scenes.
 constexpr const char* scene_dir = "/scenes";
 
-// The saves: localStorage, or for this visit only where the browser refuses it.
-std::unique_ptr<key_value_store> open_store(browser_storage& storage) {
+// The saves: localStorage, or for this visit only in a play-test or where the browser refuses it.
+std::unique_ptr<key_value_store> open_store(browser_storage& storage, bool play_test) {
+    if (play_test) return std::make_unique<memory_store>();
     if (browser_storage::available()) return std::make_unique<local_storage_store>(storage);
     debug_log("web: localStorage is unavailable; progress lasts until the page closes");
     return std::make_unique<memory_store>();
@@ -81,7 +84,7 @@ class web_host {
 public:
     web_host(const game_program& game, test_state_source& probe)
         : recording_(bl_recording_asked() != 0),
-          wiring_(game, host_parts{.store = open_store(storage_),
+          wiring_(game, host_parts{.store = open_store(storage_, play_test_.has_value()),
                                    .audio = &audio_.device(),
                                    .haptic = &haptics_,
                                    .echo = stdout,
@@ -102,6 +105,11 @@ public:
     // Creates the main scene and starts listening to the page. False after a note.
     bool start() {
         std::string error;
+        if (play_test_ && !install_play_test(*play_test_, scene_dir, error)) {
+            debug_log(error);
+            bl_show_note("Bright Lane could not play-test this level.");
+            return false;
+        }
         if (!session().start(error)) {
             debug_log(error);
             bl_show_note("Bright Lane could not load its scenes.");
@@ -186,6 +194,7 @@ private:
 
     const bool recording_;
     browser_storage storage_;
+    std::optional<play_test_scene> play_test_ = read_play_test();
     web_audio audio_;
     vibration_haptics haptics_;
     host_wiring wiring_;
