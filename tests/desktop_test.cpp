@@ -34,6 +34,7 @@
 #include "platform/ui/ui_pointer_handler.h"
 #include "platform/ui/ui_system.h"
 #include "program_runner.h"
+#include "scene_folder.h"
 
 // SDL's controller support talks to D-Bus, whose library keeps a buffer until exit.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus\n"; }
@@ -663,4 +664,49 @@ TEST(DesktopPicture, ShippedGameHomePlayAndComplete) {
     EXPECT_GT(title_while_complete, 3 * play.share(0.05f, 0.25f, 0.95f, 0.36f, shade_of(*complete_title)))
         << "far more of its colour than while playing";
     EXPECT_GT(mean_difference(play, complete), 0.05) << "the complete screen is not the play screen";
+}
+
+// ---------------------------------------------------------------- recording
+
+TEST(DesktopRecording, ABotRunInTheWindowReplaysHeadlessToTheSameEventsAndStore) {
+    scratch_dir scratch;
+    // The short fixture level Dollar_Level alone.
+    const std::string scenes =
+        shell_quoted(scenes_playing(scratch, std::string(BRIGHTLANE_FIXTURES) + "/flow/Dollar_Level.json"));
+    const std::string recording = scratch.file("run.txt");
+    // The bot wins the level and presses on to the save (at 7.9 s); the window runs in real time.
+    const run_result window = run_brightlane(scratch,
+                                             "--bot --seed 5 --dt 0.02 --seconds 8.5 --scenes " + scenes +
+                                                 " --record " + shell_quoted(recording) + " --data-dir " +
+                                                 shell_quoted(scratch.file("window")),
+                                             display_environment());
+    ASSERT_EQ(window.status, 0) << window.err;
+    const std::vector<std::string> lines = lines_of(read_text(recording));
+    ASSERT_GT(lines.size(), 3u);
+    EXPECT_EQ(lines[1], "# replay: brightlane --headless --seed 5 --dt 0.019999999552965164 --script FILE");
+    EXPECT_TRUE(lines.back().ends_with(" quit")) << lines.back();
+
+    const run_result replay = run_brightlane(scratch, "--headless --seed 5 --dt 0.02 --scenes " + scenes +
+                                                          " --script " + shell_quoted(recording) + " --data-dir " +
+                                                          shell_quoted(scratch.file("headless")));
+    ASSERT_EQ(replay.status, 0) << replay.err;
+    const std::string window_log = read_text(scratch.file("window/analytics.jsonl"));
+    EXPECT_NE(window_log.find("\"status\":\"Complete\""), std::string::npos) << window_log;
+    EXPECT_EQ(read_text(scratch.file("headless/analytics.jsonl")), window_log);
+
+    const auto store_of = [&](const std::string& data) {
+        return run_brightlane(scratch, "--headless --frames 0 --dump-store --scenes " + scenes + " --data-dir " +
+                                           shell_quoted(scratch.file(data)))
+            .out;
+    };
+    const std::string window_store = store_of("window");
+    EXPECT_NE(window_store.find("\"Current_Level_Index\":1"), std::string::npos) << window_store;
+    EXPECT_EQ(store_of("headless"), window_store);
+}
+
+TEST(DesktopRecording, ARecordingThatCannotBeWrittenStopsBeforeTheRun) {
+    scratch_dir scratch;
+    const run_result r = run_game(scratch, "--seconds 1 --record " + shell_quoted(scratch.path()), display_environment());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(": cannot write the recording ("), std::string::npos) << r.err;
 }

@@ -370,6 +370,42 @@ TEST(HeadlessProgram, SameSeedAndScriptGiveTheSameOutputTwice) {
     EXPECT_EQ(a.err, b.err);
 }
 
+// A recording of a scripted run replays to the same output, and records itself again word for
+// word: pointer positions off the 1/64 grid, drags (one off the screen), a click, the quit.
+TEST(HeadlessProgram, ARecordedRunReplaysToTheSameOutputAndTheSameRecording) {
+    scratch_dir first, second;
+    const std::string script = first.write(
+        "script.txt", "0.25 press 540.3 960.001\n0.3 drag 0.1 -0.3333\n0.31 drag 1e-3 0\n0.4 drag 0 1000\n0.5 release 540.3 1920\n"
+                      "0.75 click /Canvas/Button\n0.8 press 1080 0\n1.5 quit\n");
+    const std::string args = " --seed 7 --dt 0.02 --events --dump-store --record ";
+    const run_result a = run_brightlane(first, ui_run(first) + args + shell_quoted(first.file("a.txt")) +
+                                                   " --script " + shell_quoted(script));
+    ASSERT_EQ(a.status, 0) << a.err;
+    const std::string recording = read_text(first.file("a.txt"));
+    EXPECT_NE(recording.find("# replay: brightlane --headless --seed 7 --dt 0.019999999552965164 --script FILE\n"),
+              std::string::npos);
+    EXPECT_NE(recording.find(" click /Canvas/Button\n"), std::string::npos) << recording;
+    EXPECT_NE(recording.find(" release 540.296875 1920\n"), std::string::npos) << recording;
+    EXPECT_TRUE(recording.ends_with(" quit\n")) << recording;
+
+    const run_result b = run_brightlane(second, ui_run(second) + args + shell_quoted(second.file("b.txt")) +
+                                                    " --script " + shell_quoted(first.file("a.txt")));
+    ASSERT_EQ(b.status, 0) << b.err;
+    EXPECT_EQ(b.out, a.out);
+    EXPECT_EQ(read_text(second.file("b.txt")), recording);
+}
+
+TEST(HeadlessProgram, RecordingWithoutAWritableFileExits1BeforeTheRun) {
+    scratch_dir scratch;
+    const run_result r = run_brightlane(scratch, ui_run(scratch) + " --seconds 1 --events --record " +
+                                                     shell_quoted(scratch.file("no/such/folder/run.txt")));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("/no/such/folder/run.txt: cannot write the recording (No such file or directory)"),
+              std::string::npos)
+        << r.err;
+}
+
 // ---------------------------------------------------------------- inside the world
 
 // The host in this process, on the UI fixture, with a script given as text.

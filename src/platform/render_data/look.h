@@ -1,6 +1,4 @@
 #pragma once
-#include <cstdint>
-
 // What an object looks like in the 3-D view: one simple shape in the object's local space,
 // with a colour. An object made of several shapes (a figure, an arch, a car) is a small tree
 // of objects with one look each; hiding an object hides its shapes.
@@ -26,7 +24,10 @@
 // by its current state (walking, jumping, a door opening, the car leaving...). `part` says
 // which piece of the figure this shape is, so that legs swing about their tops, arms about
 // their shoulders, door panels about their outer edges and wheels about their axles; a
-// `whole` shape only moves with the figure.
+// `whole` shape only moves with the figure. A foot (a shoe, a boot) swings with its leg, about
+// the hip: the top of the highest leg shape of its figure.
+#include <cstdint>
+
 #include "platform/runtime/component.h"
 #include "platform/runtime/math.h"
 #include "platform/ui/color.h"
@@ -36,7 +37,7 @@ namespace bl {
 // One byte each: a look is the most common component of a level.
 enum class look_shape : std::uint8_t { box, cylinder, sphere, road, shadow };
 enum class look_pattern : std::uint8_t { solid, checker };
-enum class look_part : std::uint8_t { whole, head, left_arm, right_arm, left_leg, right_leg, left_panel, right_panel, wheel };
+enum class look_part : std::uint8_t { whole, head, left_arm, right_arm, left_leg, right_leg, left_panel, right_panel, wheel, left_foot, right_foot };
 
 class look : public component {
 public:

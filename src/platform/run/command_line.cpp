@@ -81,6 +81,8 @@ constexpr option_spec options[] = {
      &set_path<&command_line_options::scene_dir>},
     {"--seed"sv, "N"sv, "seed of the one random source (default 1)"sv, &set_seed},
     {"--script"sv, "FILE"sv, "play the input script FILE"sv, &set_path<&command_line_options::script_path>},
+    {"--record"sv, "FILE"sv, "write the run's input to FILE as an input script that replays it"sv,
+     &set_path<&command_line_options::record_path>},
     {"--bot"sv, ""sv, "let the bot play: it steers through every level and presses through the screens"sv,
      &set_flag<&command_line_options::bot>},
     {"--events"sv, ""sv, "print every analytics and publisher report to stdout as a JSON line"sv,
@@ -139,7 +141,7 @@ std::optional<command_line_options> parse_command_line(std::span<const char* con
 
 std::string_view usage_text() {
     return "usage: brightlane --headless [--dt S] [--seconds S | --frames N] [--data-dir DIR] [--scenes DIR] "
-           "[--seed N] [--script FILE] [--bot] [--events] [--dump-store]";
+           "[--seed N] [--script FILE] [--record FILE] [--bot] [--events] [--dump-store]";
 }
 
 std::string help_text() {

@@ -2,7 +2,7 @@
 // The command line of the brightlane program, shared by its hosts:
 //
 //   brightlane --headless [--dt S] [--seconds S | --frames N] [--data-dir DIR] [--scenes DIR]
-//              [--seed N] [--script FILE] [--bot] [--events] [--dump-store]
+//              [--seed N] [--script FILE] [--record FILE] [--bot] [--events] [--dump-store]
 //
 // Parsing only reads and checks the words; which host runs, and what it makes of the
 // options, is the program's business. Every option may be given once.
@@ -24,6 +24,7 @@ struct command_line_options {
     std::string scene_dir;               // --scenes; empty: the shipped data/scenes
     std::uint64_t seed = 1;              // --seed
     std::string script_path;             // --script; empty: no script
+    std::string record_path;             // --record: where the run's input is written as a script
     bool print_events = false;           // --events
     bool bot = false;                    // --bot: the bot plays
     bool dump_store = false;             // --dump-store

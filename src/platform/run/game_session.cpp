@@ -32,16 +32,38 @@ std::unique_ptr<scene> checked(std::unique_ptr<scene> built, game_program::scene
 
 game_session::game_session(const game_program& game, std::string scene_dir, std::uint64_t seed,
                            const host_services& services)
-    : game_(game), scene_dir_(std::move(scene_dir)), source_(registry_, scene_dir_, game.check_level_scene),
+    : game_(game), scene_dir_(std::move(scene_dir)), source_(registry_, scene_dir_, nullptr, game.check_level_scene),
       world_(seeded(seed)) {
     game_.register_types(registry_);
     world_.services = services;
     world_.set_scene_source(&source_);
 }
 
+game_session::game_session(const game_program& game, const scene_texts& texts, std::uint64_t seed,
+                           const host_services& services)
+    : game_(game), source_(registry_, scene_dir_, &texts, game.check_level_scene), world_(seeded(seed)) {
+    game_.register_types(registry_);
+    world_.services = services;
+    world_.set_scene_source(&source_);
+}
+
+std::string game_session::level_source::file_of(std::string_view name) const {
+    const std::string file = std::string(name) + ".json";
+    return texts ? file : (std::filesystem::path(dir) / file).string();
+}
+
+std::unique_ptr<scene> game_session::level_source::build_unchecked(std::string_view name, const std::string& file,
+                                                                   std::string& error) {
+    if (!texts) return files.build_scene(name, error);
+    const auto text = texts->find(name);
+    if (text != texts->end()) return load_scene_text(registry, file, text->second, error);
+    error = file + ": -: no such scene";
+    return nullptr;
+}
+
 std::unique_ptr<scene> game_session::level_source::build_scene(std::string_view name, std::string& error) {
-    const std::string file = (std::filesystem::path(dir) / (std::string(name) + ".json")).string();
-    return checked(files.build_scene(name, error), check, file, error);
+    const std::string file = file_of(name);
+    return checked(build_unchecked(name, file, error), check, file, error);
 }
 
 bool game_session::start(std::string& error) {
@@ -51,9 +73,9 @@ bool game_session::start(std::string& error) {
     world_.add_system<particle_system>();
     ui_ = &world_.add_system<ui_system>(world_);
 
-    const std::string main_file = (std::filesystem::path(scene_dir_) / "main.json").string();
+    const std::string main_file = source_.file_of("main");
     std::unique_ptr<scene> main =
-        checked(load_scene_file(registry_, main_file, error), game_.check_main_scene, main_file, error);
+        checked(source_.build_unchecked("main", main_file, error), game_.check_main_scene, main_file, error);
     if (!main) return false;
     world_.load_main_scene(std::move(main));
     return true;

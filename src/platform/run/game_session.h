@@ -9,6 +9,7 @@
 //   if (!session.start(error)) return fail(error);             // the main scene is created here
 //   while (running) session.game_world().frame(dt, real_dt);
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -35,11 +36,18 @@ struct game_program {
     scene_check check_level_scene = nullptr;
 };
 
+// Scene files held in memory, by scene name ("main" for the main scene): for tools that play
+// levels handed to them as text, such as the level solver in a page.
+using scene_texts = std::map<std::string, std::string, std::less<>>;
+
 class game_session {
 public:
     // Level scenes are loaded by name from `scene_dir` too; `seed` seeds the world's one
     // random source.
     game_session(const game_program& game, std::string scene_dir, std::uint64_t seed, const host_services& services);
+    // The same with every scene taken from `texts` (which must outlive the session) and
+    // named "NAME.json" in error lines; a name it does not hold is a missing file.
+    game_session(const game_program& game, const scene_texts& texts, std::uint64_t seed, const host_services& services);
     game_session(const game_session&) = delete;
     game_session& operator=(const game_session&) = delete;
 
@@ -63,13 +71,19 @@ public:
     const std::string& refused_level() const { return world_.run_failure(); }
 
 private:
-    // The scene files, with the game's rules for a level applied to each one it loads.
+    // The scene files (or texts), with the game's rules for a level applied to each one it loads.
     struct level_source final : scene_source {
-        level_source(const type_registry& registry, const std::string& scene_dir, game_program::scene_check rules)
-            : files(registry, scene_dir), dir(scene_dir), check(rules) {}
+        level_source(const type_registry& types, const std::string& scene_dir, const scene_texts* held_texts,
+                     game_program::scene_check rules)
+            : registry(types), files(types, scene_dir), dir(scene_dir), texts(held_texts), check(rules) {}
         std::unique_ptr<scene> build_scene(std::string_view name, std::string& error) override;
+        // The scene named `name` built unchecked, from its file or its text.
+        std::unique_ptr<scene> build_unchecked(std::string_view name, const std::string& file, std::string& error);
+        std::string file_of(std::string_view name) const;
+        const type_registry& registry;
         scene_file_source files;
         const std::string& dir;
+        const scene_texts* texts;
         game_program::scene_check check;
     };
 

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <span>
 
+#include "platform/run/input_recorder.h"
 #include "platform/run/number_text.h"
 #include "platform/runtime/object.h"
 #include "platform/runtime/scene.h"
@@ -233,6 +234,7 @@ void script_player::click(const script_event& event) {
     if (!button) return fail(event, "click " + printable(event.path) + ": the object is not a button (it has no ui_button)");
     if (!target->active_in_hierarchy()) return fail(event, "click " + printable(event.path) + ": the button is not active");
     // What a tap on it does: its bound operations, unless the button is not interactable.
+    if (recorder_) recorder_->record_click(event.path);
     button->on_pointer_click();
 }
 

@@ -25,6 +25,8 @@
 
 namespace bl {
 
+class input_recorder;
+
 struct script_event {
     enum class kind { press, drag, release, click, quit };
     kind what = kind::quit;
@@ -63,6 +65,8 @@ public:
     script_player(world& w, input_script script) : world_(w), script_(std::move(script)) {}
 
     void input_step() override;
+    // Clicks go through no pointer report; the recorder of the run is told of each.
+    void record_clicks_into(input_recorder* recorder) { recorder_ = recorder; }
 
     // A `quit` has been played.
     bool quit_requested() const { return quit_; }
@@ -82,6 +86,7 @@ private:
     vec2 pointer_;
     bool quit_ = false;
     std::string error_;
+    input_recorder* recorder_ = nullptr;
 };
 
 } // namespace bl

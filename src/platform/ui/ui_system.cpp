@@ -134,10 +134,11 @@ void ui_system::input_step() {
     std::vector<report> reports;
     reports.swap(queue_);
     for (const report& r : reports) {
+        const vec2 pos = observer_ ? observer_->on_report(r.what, r.pos) : r.pos;
         switch (r.what) {
-        case report::kind::press: deliver_press(r.pos); break;
-        case report::kind::move: deliver_move(r.pos); break;
-        case report::kind::release: deliver_release(r.pos, true); break;
+        case report::kind::press: deliver_press(pos); break;
+        case report::kind::move: deliver_move(pos); break;
+        case report::kind::release: deliver_release(pos, true); break;
         }
     }
 }

@@ -32,6 +32,18 @@ namespace bl {
 class ui_canvas;
 class ui_scroll_list;
 
+// Sees each pointer report as the input step delivers it and says where to deliver it: an
+// input recorder writes the report down and keeps the position to what its script replays
+// exactly.
+class pointer_report_observer {
+public:
+    enum class kind { press, move, release };
+    virtual vec2 on_report(kind what, vec2 pos) = 0;
+
+protected:
+    ~pointer_report_observer() = default;
+};
+
 class ui_system : public world_system {
 public:
     // How far, in reference pixels, a press may wander and still be a tap: about two
@@ -45,6 +57,8 @@ public:
     void move(vec2 pos) { queue_.push_back({report::kind::move, pos}); }
     void release(vec2 pos) { queue_.push_back({report::kind::release, pos}); }
     bool pointer_held() const { return held_; }
+    // One observer of the delivered reports, or none.
+    void observe_reports(pointer_report_observer* observer) { observer_ = observer; }
 
     // The window's size, in any unit (only its shape counts), as the host last set it; the
     // reference screen's until then.
@@ -71,7 +85,8 @@ public:
 
 private:
     struct report {
-        enum class kind { press, move, release } what;
+        using kind = pointer_report_observer::kind;
+        kind what;
         vec2 pos;
     };
 
@@ -94,6 +109,7 @@ private:
     std::uint64_t laid_out_at_ = 0;  // the world's activation_changes() at the last layout
     std::uint64_t checked_at_ = 0;   // the world's removals() when the targets were last looked up
     std::vector<report> queue_;
+    pointer_report_observer* observer_ = nullptr;
     bool held_ = false;
     vec2 last_pos_;
     vec2 press_pos_;

@@ -78,7 +78,7 @@ std::unique_ptr<desktop_host> desktop_host::open(const game_program& game, const
     if (!host->wiring_) return nullptr;
     game_session& session = host->wiring_->session();
     host->run_ = std::make_unique<run_control>(session, options, std::move(script));
-    if (!session.start(error)) return nullptr;
+    if (!host->run_->start(error)) return nullptr;
     host->pointer_ = std::make_unique<pointer_input>(session.ui());
     return host;
 }
@@ -111,19 +111,34 @@ void desktop_host::draw() {
 
 bool desktop_host::play(std::string& error) {
     const double ticks_per_second = static_cast<double>(SDL_GetPerformanceFrequency());
-    Uint64 last = SDL_GetPerformanceCounter();
+    const Uint64 origin = SDL_GetPerformanceCounter();
+    const auto wall_clock = [&] { return static_cast<double>(SDL_GetPerformanceCounter() - origin) / ticks_per_second; };
+    double last = 0;
+    double lost = 0; // seconds a recorded run let go
+    bool played = true;
     frame_pacer pacer(window_->refresh_rate(), frame_pacer::clock::now());
-    while (!run_->length_reached() && pump_events()) {
-        const Uint64 now = SDL_GetPerformanceCounter();
-        const auto real_delta = static_cast<float>(static_cast<double>(now - last) / ticks_per_second);
-        last = now;
-        step(std::min(real_delta, longest_frame), real_delta);
-        if (run_->stopped(error)) return false;
+    while (played && !run_->length_reached() && pump_events()) {
+        if (run_->recording()) {
+            // A recorded run steps by --dt, as its headless replay will, held to the wall
+            // clock so that it plays at its own speed. Behind by more than a long frame (the
+            // window was dragged, the machine slept), it lets the lost time go, not racing.
+            const double ahead = game_world().time().real_time - (wall_clock() - lost);
+            if (ahead > 0) SDL_Delay(static_cast<Uint32>(ahead * 1000));
+            if (-ahead > longest_frame) lost -= ahead;
+            step(options_.frame_step, options_.frame_step);
+        } else {
+            const double now = wall_clock();
+            const auto real_delta = static_cast<float>(now - last);
+            last = now;
+            step(std::min(real_delta, longest_frame), real_delta);
+        }
+        played = !run_->stopped(error);
+        if (!played) break;
         draw();
         window_->swap();
         std::this_thread::sleep_for(pacer.wait_after(frame_pacer::clock::now()));
     }
-    return true;
+    return run_->finish(played, error);
 }
 
 bool desktop_host::screenshot(std::string& error) {
@@ -148,6 +163,8 @@ bool desktop_host::screenshot(std::string& error) {
 int run_desktop(const game_program& game, const command_line_options& options, const desktop_options& desktop) {
     if (options.print_events || options.dump_store)
         return report_usage_error("--events and --dump-store are for --headless runs");
+    if (!options.record_path.empty() && !desktop.screenshot_path.empty())
+        return report_usage_error("--record is for play, not for a --screenshot run");
     std::optional<input_script> script;
     if (!read_script_option(options, script)) return usage_exit_code;
     std::string error;

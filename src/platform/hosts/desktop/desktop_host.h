@@ -10,6 +10,9 @@
 // <data-dir>/analytics.jsonl (as the headless host), sound through the system's OpenAL
 // device (silent when none opens), haptics as game-controller rumble.
 //
+// A recorded run (--record FILE) steps by the fixed --dt too, held to the wall clock, so that
+// its headless replay runs the very same frames.
+//
 // Screenshot runs (--screenshot FILE --at S) step the world by the fixed --dt with real
 // time following it, silent and as fast as they can, and draw only the frame they write, so
 // the picture of a given moment is the same on every run.

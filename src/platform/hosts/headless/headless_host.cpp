@@ -19,17 +19,18 @@ std::unique_ptr<headless_host> headless_host::open(const game_program& game, con
     host->wiring_ = open_native_wiring(game, options, host->audio_, host->haptics_, echo, error);
     if (!host->wiring_) return nullptr;
     host->run_ = std::make_unique<run_control>(host->wiring_->session(), options, std::move(script));
-    if (!host->wiring_->session().start(error)) return nullptr;
+    if (!host->run_->start(error)) return nullptr;
     return host;
 }
 
 bool headless_host::run(std::string& error) {
     world& w = game_world();
-    while (!run_->length_reached()) {
+    bool played = true;
+    while (played && !run_->length_reached()) {
         w.frame(options_.frame_step, options_.frame_step);
-        if (run_->stopped(error)) return false;
+        played = !run_->stopped(error);
     }
-    return true;
+    return run_->finish(played, error);
 }
 
 void headless_host::dump_store() const {
