@@ -75,12 +75,12 @@ TEST(RenderMotion, DoorPanelsSwingAwayFromThePlayer) {
     right.center = {0.5f, 1, 0};
     right.size = {1, 2, 0.1f};
     const bl::pose open = bl::pose_for("Door_Cabin_Open", 1);
-    const bl::vec3 left_free = bl::part_transform(left, open.turn_of(left.part)).apply({0, 1, 0});
-    const bl::vec3 right_free = bl::part_transform(right, open.turn_of(right.part)).apply({0, 1, 0});
+    const bl::vec3 left_free = bl::part_transform(left, open.turn_of(left.part), {}).apply({0, 1, 0});
+    const bl::vec3 right_free = bl::part_transform(right, open.turn_of(right.part), {}).apply({0, 1, 0});
     EXPECT_GT(left_free.z, 0.9f);
     EXPECT_GT(right_free.z, 0.9f);
     // The hinges stay put.
-    const bl::vec3 hinge = bl::part_transform(left, open.turn_of(left.part)).apply({-1, 1, 0});
+    const bl::vec3 hinge = bl::part_transform(left, open.turn_of(left.part), {}).apply({-1, 1, 0});
     EXPECT_NEAR(hinge.x, -1, 1e-5);
     EXPECT_NEAR(hinge.z, 0, 1e-5);
 }
@@ -90,7 +90,7 @@ TEST(RenderMotion, LimbsTurnAboutTheirTopAndHeadsAboutTheirBase) {
     leg.part = bl::look_part::left_leg;
     leg.center = {0, 0.4f, 0};
     leg.size = {0.2f, 0.8f, 0.2f};
-    const bl::affine swing = bl::part_transform(leg, {40, 0, 0});
+    const bl::affine swing = bl::part_transform(leg, {40, 0, 0}, {});
     const bl::vec3 hip = swing.apply({0, 0.8f, 0}), foot = swing.apply({0, 0, 0});
     EXPECT_NEAR((hip - bl::vec3{0, 0.8f, 0}).length(), 0, 1e-5);
     EXPECT_GT(std::abs(foot.z), 0.4f);
@@ -99,8 +99,18 @@ TEST(RenderMotion, LimbsTurnAboutTheirTopAndHeadsAboutTheirBase) {
     head.part = bl::look_part::head;
     head.center = {0, 1.6f, 0};
     head.size = {0.4f, 0.4f, 0.4f};
-    const bl::vec3 neck = bl::part_transform(head, {0, 0, 30}).apply({0, 1.4f, 0});
+    const bl::vec3 neck = bl::part_transform(head, {0, 0, 30}, {}).apply({0, 1.4f, 0});
     EXPECT_NEAR((neck - bl::vec3{0, 1.4f, 0}).length(), 0, 1e-5);
+
+    // A shoe under that leg swings with it, about the hip, and stays at the leg's end.
+    bl::look shoe;
+    shoe.part = bl::look_part::left_foot;
+    shoe.center = {0, 0.05f, 0.05f};
+    shoe.size = {0.2f, 0.1f, 0.3f};
+    bl::pose stride;
+    stride.part_turn[static_cast<size_t>(bl::look_part::left_leg)] = {40, 0, 0};
+    const bl::affine step = bl::part_transform(shoe, stride.turn_of(shoe.part), {0, 0.8f, 0});
+    EXPECT_NEAR((step.apply({0, 0.1f, 0}) - swing.apply({0, 0.1f, 0})).length(), 0, 1e-5) << "moves as the leg does";
 }
 
 TEST(RenderMotion, UnlockItemPopsFromNothingWithAnOvershoot) {

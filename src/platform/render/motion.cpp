@@ -177,7 +177,7 @@ pose pose_for(std::string_view state, float seconds) {
 
 affine figure_transform(const pose& p) { return compose_local(p.offset, p.turn, {p.grow, p.grow, p.grow}); }
 
-affine part_transform(const look& l, vec3 part_turn) {
+affine part_transform(const look& l, vec3 part_turn, vec3 hip) {
     const vec3 half = l.size * 0.5f;
     vec3 pivot = l.center;
     switch (l.part) {
@@ -188,6 +188,8 @@ affine part_transform(const look& l, vec3 part_turn) {
     case look_part::head: pivot.y -= half.y; break;
     case look_part::left_panel: pivot.x -= half.x; break;
     case look_part::right_panel: pivot.x += half.x; break;
+    case look_part::left_foot:
+    case look_part::right_foot: pivot = {l.center.x, hip.y, hip.z}; break;
     case look_part::wheel:
     case look_part::whole: break;
     }

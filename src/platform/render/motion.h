@@ -32,9 +32,14 @@ struct pose {
     vec3 turn{};              // Euler degrees of the whole figure about its controller's origin
     float grow = 1;           // uniform scale of the whole figure about that origin
     float alpha = 1;          // opacity factor, for UI elements
-    std::array<vec3, 9> part_turn{}; // Euler degrees of each look_part about its pivot
+    std::array<vec3, 9> part_turn{}; // Euler degrees of each look_part but the feet about its pivot
 
-    vec3 turn_of(look_part p) const { return part_turn[static_cast<size_t>(p)]; }
+    // A foot turns as its leg does.
+    vec3 turn_of(look_part p) const {
+        if (p == look_part::left_foot) p = look_part::left_leg;
+        if (p == look_part::right_foot) p = look_part::right_leg;
+        return part_turn[static_cast<size_t>(p)];
+    }
 };
 
 // The pose of `state` after `seconds` in it.
@@ -43,7 +48,9 @@ pose pose_for(std::string_view state, float seconds);
 // The figure's move as a transform in its controller's local space.
 affine figure_transform(const pose& p);
 // The part's turn as a transform in the local space of the look's object: about the top of a
-// limb, the bottom of a head, the outer edge of a door panel, the centre of a wheel.
-affine part_transform(const look& l, vec3 part_turn);
+// limb, the bottom of a head, the outer edge of a door panel, the centre of a wheel, and for a
+// foot about its figure's hip: the height and depth of `hip` (the top of its legs), beside the
+// foot.
+affine part_transform(const look& l, vec3 part_turn, vec3 hip);
 
 } // namespace bl

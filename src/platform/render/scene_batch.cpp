@@ -155,11 +155,23 @@ void add_road_markings(batch_writer& writer, const affine& placement, const look
     }
 }
 
-// Each animation controller's pose this frame, and where it moves its figure in world space.
+// Each animation controller's pose this frame, where it moves its figure in world space, and
+// its hip (the top of its highest leg shape), about which its feet swing.
 struct figure {
     pose at;
     affine move;
+    vec3 hip;
 };
+
+vec3 hip_of(const animator& a) {
+    std::vector<look*> looks;
+    a.object().get_components_in_children(looks);
+    vec3 hip{0, -1e30f, 0};
+    for (const look* l : looks)
+        if ((l->part == look_part::left_leg || l->part == look_part::right_leg) && l->center.y + l->size.y * 0.5f > hip.y)
+            hip = {l->center.x, l->center.y + l->size.y * 0.5f, l->center.z};
+    return hip;
+}
 
 class figure_cache {
 public:
@@ -169,6 +181,7 @@ public:
             const affine place = a.object().local_to_world();
             it->second.at = pose_for(a.current_state(), a.state_time());
             it->second.move = place * figure_transform(it->second.at) * inverse(place);
+            it->second.hip = hip_of(a);
         }
         return it->second;
     }
@@ -214,7 +227,7 @@ void add_look(batch_writer& writer, figure_cache& figures, const look& l) {
     affine placement = l.object().local_to_world();
     if (const animator* a = l.object().get_component_in_parent<animator>()) {
         const figure& f = figures.of(*a);
-        placement = f.move * placement * part_transform(l, f.at.turn_of(l.part));
+        placement = f.move * placement * part_transform(l, f.at.turn_of(l.part), f.hip);
     }
     writer.add(placement, {l.shape, l.center, l.size, l.color, l.pattern == look_pattern::checker, l.pattern_color,
                            l.pattern_size});

@@ -24,7 +24,8 @@
 // by its current state (walking, jumping, a door opening, the car leaving...). `part` says
 // which piece of the figure this shape is, so that legs swing about their tops, arms about
 // their shoulders, door panels about their outer edges and wheels about their axles; a
-// `whole` shape only moves with the figure.
+// `whole` shape only moves with the figure. A foot (a shoe, a boot) swings with its leg, about
+// the hip: the top of the highest leg shape of its figure.
 #include "platform/runtime/component.h"
 #include "platform/runtime/math.h"
 #include "platform/ui/color.h"
@@ -33,7 +34,7 @@ namespace bl {
 
 enum class look_shape { box, cylinder, sphere, road, shadow };
 enum class look_pattern { solid, checker };
-enum class look_part { whole, head, left_arm, right_arm, left_leg, right_leg, left_panel, right_panel, wheel };
+enum class look_part { whole, head, left_arm, right_arm, left_leg, right_leg, left_panel, right_panel, wheel, left_foot, right_foot };
 
 class look : public component {
 public:

@@ -22,7 +22,9 @@ void register_render_data_types(type_registry& reg) {
                                           {"right_leg", look_part::right_leg},
                                           {"left_panel", look_part::left_panel},
                                           {"right_panel", look_part::right_panel},
-                                          {"wheel", look_part::wheel}});
+                                          {"wheel", look_part::wheel},
+                                          {"left_foot", look_part::left_foot},
+                                          {"right_foot", look_part::right_foot}});
     reg.add<camera>("camera")
         .field("field_of_view", &camera::field_of_view)
         .field("near_clip", &camera::near_clip)
