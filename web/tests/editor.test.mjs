@@ -34,6 +34,14 @@ async function tool(name) {
   return file;
 }
 
+// A fresh browser on the editor, ready for input; its profile folder is named `name`.
+async function openEditor(name) {
+  const context = await launchBrowser(path.join(scratch, name), desktop);
+  const editor = await openGame(context, `${server.url}editor/`);
+  await waitForValue(editor, 'window.brightlaneEditor?.ready', Boolean, 'the editor', 10_000);
+  return { context, editor };
+}
+
 // The editor's items, from its test interface.
 const items = (editor) => editor.read('window.brightlaneEditor.items()');
 
@@ -65,10 +73,8 @@ async function setField(editor, name, value) {
 const byKind = (list) => list.map(({ kind, x, z }) => `${kind} ${x} ${z}`).sort();
 
 test('a level built by mouse is kept, judged winnable, play-tested from a chosen point and exported as a file the checker and the solver pass', async () => {
-  const context = await launchBrowser(path.join(scratch, 'profile'), desktop);
+  const { context, editor } = await openEditor('profile');
   try {
-    const editor = await openGame(context, `${server.url}editor/`);
-    await waitForValue(editor, 'window.brightlaneEditor?.ready', Boolean, 'the editor', 10_000);
 
     // An empty course: only the first level's finish, at 90.
     await editor.page.click('#new');
@@ -145,10 +151,8 @@ test('a level built by mouse is kept, judged winnable, play-tested from a chosen
 });
 
 test('a course that two officers close across the road is judged not winnable, with the reason', async () => {
-  const context = await launchBrowser(path.join(scratch, 'closed'), desktop);
+  const { context, editor } = await openEditor('closed');
   try {
-    const editor = await openGame(context, `${server.url}editor/`);
-    await waitForValue(editor, 'window.brightlaneEditor?.ready', Boolean, 'the editor', 10_000);
     await editor.page.click('#new');
     await place(editor, 'Officer', 4.5, 30);
     await place(editor, 'Officer', -4.5, 30);
@@ -163,10 +167,8 @@ test('a course that two officers close across the road is judged not winnable, w
 });
 
 test('an imported file that is not a level scene is refused with one line, and the draft stays', async () => {
-  const context = await launchBrowser(path.join(scratch, 'import'), desktop);
+  const { context, editor } = await openEditor('import');
   try {
-    const editor = await openGame(context, `${server.url}editor/`);
-    await waitForValue(editor, 'window.brightlaneEditor?.ready', Boolean, 'the editor', 10_000);
     const before = await items(editor);
     const cases = [
       { name: 'broken.json', text: '{"objects": [', says: /^broken\.json: not a JSON file: / },
