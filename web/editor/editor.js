@@ -72,6 +72,7 @@
 
   function changed() {
     saveDraft();
+    judge();
     document.getElementById('undo').disabled = !past.length;
     document.getElementById('redo').disabled = !future.length;
     showSelection();
@@ -523,6 +524,57 @@
     frame.src = 'about:blank';
     document.getElementById('playtest').hidden = true;
   });
+
+  // ---- the solver's verdict ----
+
+  // The solver runs in a worker on the web game's own build (solve-worker.js), a moment after
+  // the last change; a change while it searches starts it again on the new layout.
+  var SOLVE_DELAY_MS = 600;
+  var verdictText = document.getElementById('verdict-text');
+  var solver = null;
+  var solveTimer = 0;
+
+  function judge() {
+    clearTimeout(solveTimer);
+    if (solver) solver.terminate();
+    solver = null;
+    window.brightlaneEditor.verdict = null;
+    verdictText.textContent = 'Solving…';
+    solveTimer = setTimeout(startSolver, SOLVE_DELAY_MS);
+  }
+
+  function startSolver() {
+    var started = performance.now();
+    var worker = new Worker(shipped.solver);
+    solver = worker;
+    var answer = function (verdict) {
+      if (solver !== worker) return;
+      worker.terminate();
+      solver = null;
+      showVerdict(verdict, (performance.now() - started) / 1000);
+    };
+    worker.onmessage = function (event) { answer(event.data); };
+    worker.onerror = function (event) { answer({ error: 'the solver could not run: ' + (event.message || 'an error') }); };
+    worker.postMessage({ build: shipped.build, level: shipped.level, text: JSON.stringify(state.scene) });
+  }
+
+  function figure(value, digits) {
+    return typeof value === 'number' && Number.isFinite(value) ? value.toFixed(digits) : '—';
+  }
+
+  function showVerdict(verdict, seconds) {
+    window.brightlaneEditor.verdict = verdict;
+    var s = verdict.solution;
+    if (!s) {
+      verdictText.textContent = 'No verdict: ' + verdict.error + '.';
+      return;
+    }
+    verdictText.textContent = s.winnable
+      ? 'Winnable. Difficulty ' + figure(s.difficulty, 0) + ' of 100; at most ' + s.dollars + ' dollars on the winning run; ' +
+        'narrowest margin ' + figure(s.margin, 2) + ' units; ' + figure(s.seconds, 1) + ' s of play. (' + s.runs +
+        ' runs in ' + seconds.toFixed(1) + ' s)'
+      : 'Not winnable: ' + s.why;
+  }
 
   // ---- start ----
 

@@ -1,7 +1,7 @@
 // The level editor (editor/ beside the game): a small level built by mouse on an empty course,
-// a field edited in the side panel, undo and redo, the draft kept over a reload, a play-test of
-// the draft by the web game from a chosen point, and the exported scene file passed by
-// brightlane-check as a level. Build the site (scripts/build-web) and the release tools
+// a field edited in the side panel, undo and redo, the draft kept over a reload, the solver's
+// verdict on it, a play-test of the draft by the web game from a chosen point, and the exported
+// scene file passed by brightlane-check as a level and proved winnable by brightlane-solve. Build the site (scripts/build-web) and the release tools
 // (cmake --build --preset ci-release) first.
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
@@ -34,6 +34,14 @@ async function tool(name) {
   return file;
 }
 
+// A fresh browser on the editor, ready for input; its profile folder is named `name`.
+async function openEditor(name) {
+  const context = await launchBrowser(path.join(scratch, name), desktop);
+  const editor = await openGame(context, `${server.url}editor/`);
+  await waitForValue(editor, 'window.brightlaneEditor?.ready', Boolean, 'the editor', 10_000);
+  return { context, editor };
+}
+
 // The editor's items, from its test interface.
 const items = (editor) => editor.read('window.brightlaneEditor.items()');
 
@@ -64,11 +72,9 @@ async function setField(editor, name, value) {
 
 const byKind = (list) => list.map(({ kind, x, z }) => `${kind} ${x} ${z}`).sort();
 
-test('a level built by mouse is kept, play-tested from a chosen point and exported as a file the checker passes', async () => {
-  const context = await launchBrowser(path.join(scratch, 'profile'), desktop);
+test('a level built by mouse is kept, judged winnable, play-tested from a chosen point and exported as a file the checker and the solver pass', async () => {
+  const { context, editor } = await openEditor('profile');
   try {
-    const editor = await openGame(context, `${server.url}editor/`);
-    await waitForValue(editor, 'window.brightlaneEditor?.ready', Boolean, 'the editor', 10_000);
 
     // An empty course: only the first level's finish, at 90.
     await editor.page.click('#new');
@@ -106,6 +112,12 @@ test('a level built by mouse is kept, play-tested from a chosen point and export
     assert.deepEqual(byKind(await items(editor)), withoutRadar);
     assert.equal((await editor.read('window.brightlaneEditor.state()')).startZ, 10);
 
+    // The solver's verdict on this layout stands beside it: winnable, with its figures.
+    const verdict = await waitForValue(editor, 'window.brightlaneEditor.verdict', Boolean, "the solver's verdict", 120_000);
+    assert.equal(verdict.solution?.winnable, true, JSON.stringify(verdict));
+    assert.equal(verdict.solution.dollars, 5, JSON.stringify(verdict));
+    assert.match(await editor.read("document.getElementById('verdict-text').textContent"), /^Winnable\. Difficulty \d+ of 100; at most 5 dollars/);
+
     // One click plays the draft in the page: she stands at 10, walks when touched, takes the
     // door and the dollar, and wins at the finish at 60 (the shipped level's is at 90).
     await editor.page.click('#play');
@@ -128,6 +140,8 @@ test('a level built by mouse is kept, play-tested from a chosen point and export
     await copyFile(path.join(sceneDir, 'main.json'), path.join(levels, 'main.json'));
     const check = await promisify(execFile)(await tool('brightlane-check'), [exported]).catch((error) => error);
     assert.equal(check.code ?? 0, 0, `brightlane-check ${exported}:\n${check.stdout}${check.stderr}`);
+    const solve = await promisify(execFile)(await tool('brightlane-solve'), [exported]).catch((error) => error);
+    assert.equal(solve.code ?? 0, 0, `brightlane-solve ${exported}:\n${solve.stdout}${solve.stderr}`);
     const scene = JSON.parse(await readFile(exported, 'utf8'));
     const names = scene.objects.find((o) => o.name === 'Course').children.map((o) => o.name);
     assert.deepEqual(names.filter((n) => !['Street', 'Road'].includes(n)), ['Door_01', 'Dollar_01', 'Officer_01', 'Finish']);
@@ -136,11 +150,25 @@ test('a level built by mouse is kept, play-tested from a chosen point and export
   }
 });
 
-test('an imported file that is not a level scene is refused with one line, and the draft stays', async () => {
-  const context = await launchBrowser(path.join(scratch, 'import'), desktop);
+test('a course that two officers close across the road is judged not winnable, with the reason', async () => {
+  const { context, editor } = await openEditor('closed');
   try {
-    const editor = await openGame(context, `${server.url}editor/`);
-    await waitForValue(editor, 'window.brightlaneEditor?.ready', Boolean, 'the editor', 10_000);
+    await editor.page.click('#new');
+    await place(editor, 'Officer', 4.5, 30);
+    await place(editor, 'Officer', -4.5, 30);
+    const verdict = await waitForValue(editor, 'window.brightlaneEditor.verdict', Boolean, "the solver's verdict", 120_000);
+    assert.equal(verdict.solution?.winnable, false, JSON.stringify(verdict));
+    const line = await editor.read("document.getElementById('verdict-text').textContent");
+    assert.equal(line, `Not winnable: ${verdict.solution.why}`);
+    assert.ok(verdict.solution.why.length > 0);
+  } finally {
+    await context.close();
+  }
+});
+
+test('an imported file that is not a level scene is refused with one line, and the draft stays', async () => {
+  const { context, editor } = await openEditor('import');
+  try {
     const before = await items(editor);
     const cases = [
       { name: 'broken.json', text: '{"objects": [', says: /^broken\.json: not a JSON file: / },

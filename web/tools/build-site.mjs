@@ -110,9 +110,10 @@ class Site {
   }
 }
 
-// The level editor (web/editor/) at editor/: its page, script and style, and what it builds
-// levels from: the first level of the main scene's list, and from the shipped levels in list
-// order the first door of each slot, dollar, radar, officer and finish, to clone.
+// The level editor (web/editor/) at editor/: its page, script and style, its solver's worker,
+// and what it builds levels from: the first level of the main scene's list, and from the
+// shipped levels in list order the first door of each slot, dollar, radar, officer and finish,
+// to clone; with the game's file names, which the worker loads.
 function levelList(mainScene) {
   const stack = [...mainScene.objects];
   while (stack.length) {
@@ -153,7 +154,7 @@ const editorPolicy = [
   "form-action 'none'",
 ].join('; ');
 
-async function editor(site, icon) {
+async function editor(site, icon, game) {
   const editorDir = path.join(webDir, 'editor');
   const own = async (name) => site.add(`editor/${name}`, await readFile(path.join(editorDir, name))).slice('editor/'.length);
   const values = {
@@ -162,8 +163,11 @@ async function editor(site, icon) {
     editor_css: await own('editor.css'),
     course_js: await own('course.js'),
     editor_js: await own('editor.js'),
-    course: site.add('editor/course.json', Buffer.from(JSON.stringify(await editorCourse()))).slice('editor/'.length),
   };
+  // The solver runs the game's own build in a worker: the worker's name, and the game's files.
+  const solver = await own('solve-worker.js');
+  const shipped = { ...(await editorCourse()), build: game, solver };
+  values.course = site.add('editor/course.json', Buffer.from(JSON.stringify(shipped))).slice('editor/'.length);
   const pageFile = path.join(editorDir, 'index.html');
   site.add('editor/index.html', Buffer.from(fill(await readFile(pageFile, 'utf8'), values, pageFile)), false);
 }
@@ -184,7 +188,7 @@ async function build(emscriptenDir, siteDir) {
   const withoutPolicy = fill(template, { ...values, csp: '' }, pageFile);
   const page = fill(template, { ...values, csp: contentSecurityPolicy(withoutPolicy, pageFile) }, pageFile);
   site.add('index.html', Buffer.from(page), false);
-  await editor(site, icon);
+  await editor(site, icon, game);
 
   // The worker's version covers every file it keeps, so any change to the build installs anew.
   const kept = [...site.files.keys()].sort();

@@ -20,6 +20,11 @@ EM_JS(char*, bl_play_test_field, (const char* field, int* length_out), {
     HEAP32[length_out >> 2] = size - 1;
     return copy;
 });
+
+EM_JS(int, bl_play_test_solve, (), {
+    var play = Module['playTest'];
+    return play && play['solve'] === true ? 1 : 0;
+});
 // clang-format on
 
 namespace bl {
@@ -47,7 +52,7 @@ std::optional<play_test_scene> read_play_test() {
     auto level = field("level");
     auto text = field("text");
     if (!level || !text) return std::nullopt;
-    return play_test_scene{std::move(*level), std::move(*text)};
+    return play_test_scene{std::move(*level), std::move(*text), bl_play_test_solve() != 0};
 }
 
 bool install_play_test(const play_test_scene& play_test, const std::string& scene_dir, std::string& error) {
