@@ -10,7 +10,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { promisify } from 'node:util';
 import { after, before, test } from 'node:test';
-import { launchBrowser, openGame, repoDir, sceneDir, serveSite, waitForValue } from './harness.mjs';
+import { launchBrowser, openGame, repoDir, sceneDir, serveSite, waitForState, waitForValue } from './harness.mjs';
 
 const toolsDir = process.env.BRIGHTLANE_TOOLS ?? path.join(repoDir, 'build/ci-release');
 const desktop = { viewport: { width: 1280, height: 900 }, deviceScaleFactor: 1, isMobile: false, hasTouch: false };
@@ -186,6 +186,50 @@ test('an imported file that is not a level scene is refused with one line, and t
     assert.equal((await items(editor)).filter((item) => item.kind === 'Radar').length, 1);
   } finally {
     await context.close();
+  }
+});
+
+test('on a phone, a touch places an item and a drag with the finger moves it', async () => {
+  const context = await launchBrowser(path.join(scratch, 'touch'));
+  try {
+    const editor = await openGame(context, `${server.url}editor/`);
+    await waitForValue(editor, 'window.brightlaneEditor?.ready', Boolean, 'the editor', 10_000);
+    await editor.page.tap('#new');
+    await editor.page.tap('[data-tool="Dollar"]');
+    const at = await pointAt(editor, 1, 20);
+    await editor.touch.tap(at.x, at.y);
+    assert.deepEqual(byKind(await items(editor)), ['Dollar 1 20', 'Finish 0 90']);
+    const to = await pointAt(editor, -2, 40);
+    await editor.touch.down(at.x, at.y);
+    for (let i = 1; i <= 5; i++) await editor.touch.move(at.x + ((to.x - at.x) * i) / 5, at.y + ((to.y - at.y) * i) / 5);
+    await editor.touch.up();
+    assert.deepEqual(byKind(await items(editor)), ['Dollar -2 40', 'Finish 0 90']);
+  } finally {
+    await context.close();
+  }
+});
+
+test("the service worker keeps the editor's page beside the game's: offline, each address opens its own", async () => {
+  const site = await serveSite();
+  const context = await launchBrowser(path.join(scratch, 'offline'), desktop);
+  try {
+    const page = await openGame(context, site.url);
+    await waitForState(page, (s) => s?.section === 'Home', 'the home screen', 20_000);
+    await waitForValue(page, 'navigator.serviceWorker.controller ? caches.keys() : []', (names) => names.length === 1, 'the service worker to keep the build');
+    await page.page.goto(`${site.url}editor/`);
+    await waitForValue(page, 'window.brightlaneEditor?.ready', Boolean, 'the editor', 10_000);
+
+    await site.close();
+    await context.setOffline(true);
+    await page.page.goto(site.url);
+    await waitForState(page, (s) => s?.section === 'Home', 'the game offline', 20_000);
+    assert.equal(await page.read('document.title'), 'Bright Lane');
+    await page.page.goto(`${site.url}editor/`);
+    await waitForValue(page, 'window.brightlaneEditor?.ready', Boolean, 'the editor offline', 10_000);
+    assert.equal(await page.read('document.title'), 'Bright Lane level editor');
+  } finally {
+    await context.close();
+    await site.close();
   }
 });
 

@@ -190,11 +190,14 @@ async function build(emscriptenDir, siteDir) {
   site.add('index.html', Buffer.from(page), false);
   await editor(site, icon, game);
 
-  // The worker's version covers every file it keeps, so any change to the build installs anew.
-  const kept = [...site.files.keys()].sort();
-  const version = digest(kept.map((name) => digest(site.files.get(name), 'hex')).join(' '), 'hex').slice(0, 16);
+  // The worker's version covers every file of the build, so any change to it installs anew. It
+  // keeps the game's files at once; the editor's only once the editor has fetched them, so a
+  // player does not download the editor.
+  const all = [...site.files.keys()].sort();
+  const version = digest(all.map((name) => digest(site.files.get(name), 'hex')).join(' '), 'hex').slice(0, 16);
+  const kept = all.filter((name) => name !== 'index.html' && !name.startsWith('editor/'));
   const workerFile = path.join(webDir, 'sw.js');
-  const worker = fill(await readFile(workerFile, 'utf8'), { build: JSON.stringify({ version, files: ['./', ...kept.filter((n) => !n.endsWith('index.html'))] }) }, workerFile);
+  const worker = fill(await readFile(workerFile, 'utf8'), { build: JSON.stringify({ version, files: ['./', ...kept] }) }, workerFile);
   site.add('sw.js', Buffer.from(worker), false);
 
   await rm(path.join(siteDir, 'editor'), { recursive: true, force: true });
