@@ -3,7 +3,9 @@
 // with --screenshot on Mesa's software OpenGL, under the X server scripts/test starts
 // (xvfb-run), or on SDL's offscreen driver when there is no display; they check what a
 // player would notice (the road where the road should be, the outfit near the centre, text
-// on the screens) rather than exact pixels.
+// on the screens) rather than exact pixels. The X server is started with -noreset: tests
+// run side by side, and an Xvfb that resets when its last client leaves refuses the games
+// that connect during the reset.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
