@@ -6,11 +6,10 @@
 //
 // The first frame is the "brightlane-first-frame" mark the game sets on the page's
 // performance timeline once its first frame is drawn; its time counts from navigation start.
-import { mkdtemp, readdir, readFile, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
+import { readdir, readFile } from 'node:fs/promises';
 import path from 'node:path';
 import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
-import { launchBrowser, serveSite, siteDir } from '../web/tests/harness.mjs';
+import { coldLoadUntilMark, serveSite, siteDir } from '../web/tests/harness.mjs';
 
 // What a first visit downloads: the page, the game's files and the service worker; the icons and
 // the manifest are the browser's business (fetched for installing, not to play).
@@ -35,25 +34,6 @@ async function sizes() {
   return rows;
 }
 
-// One cold load in a new profile: milliseconds from navigation start to the first frame.
-async function firstFrame(url) {
-  const dir = await mkdtemp(path.join(tmpdir(), 'brightlane-bench-'));
-  const context = await launchBrowser(dir);
-  try {
-    const page = context.pages()[0] ?? (await context.newPage());
-    await page.goto(url);
-    const handle = await page.waitForFunction(
-      () => performance.getEntriesByName('brightlane-first-frame')[0]?.startTime,
-      null,
-      { timeout: 20_000 },
-    );
-    return await handle.jsonValue();
-  } finally {
-    await context.close();
-    await rm(dir, { recursive: true, force: true });
-  }
-}
-
 const server = await serveSite();
 try {
   console.log(`Download (${siteDir}):`);
@@ -61,7 +41,7 @@ try {
     console.log(`  ${row.name.padEnd(28)} ${kb(row.raw).padStart(10)} raw ${kb(row.gzip).padStart(10)} gzip ${kb(row.br).padStart(10)} brotli`);
   }
   const times = [];
-  for (let i = 0; i < loads; ++i) times.push(await firstFrame(server.url));
+  for (let i = 0; i < loads; ++i) times.push(await coldLoadUntilMark(server.url, 'brightlane-first-frame'));
   times.sort((a, b) => a - b);
   const median = times[Math.floor(times.length / 2)];
   console.log(

@@ -28,6 +28,7 @@
 #include "platform/hosts/desktop/frame_pacer.h"
 #include "platform/hosts/desktop/pointer_input.h"
 #include "platform/hosts/desktop/rumble_haptics.h"
+#include "platform/run/command_line.h"
 #include "platform/runtime/runtime.h"
 #include "platform/ui/ui_canvas.h"
 #include "platform/ui/ui_image.h"
@@ -171,6 +172,22 @@ TEST(DesktopOptions, BadValuesAreRefusedWithOneLine) {
         EXPECT_FALSE(bl::take_desktop_options(c.args, shared, error)) << c.why;
         EXPECT_NE(error.find(c.why), std::string::npos) << error;
     }
+}
+
+// The window's usage in --help lists every bracketed option of the headless usage that a
+// window run takes too, so a new shared option is not left out of one of them.
+TEST(DesktopOptions, HelpNamesEverySharedOptionTheWindowTakes) {
+    const std::string usage(bl::usage_text());
+    const std::string help = bl::desktop_help_text();
+    const std::string window_usage = help.substr(0, help.find("\n  --"));
+    int checked = 0;
+    for (std::size_t at = usage.find("[--"); at != std::string::npos; at = usage.find("[--", at + 1)) {
+        const std::string option = usage.substr(at + 1, usage.find_first_of(" ]", at) - at - 1);
+        if (option == "--events" || option == "--dump-store") continue; // headless only
+        EXPECT_NE(window_usage.find("[" + option), std::string::npos) << option;
+        ++checked;
+    }
+    EXPECT_GE(checked, 8);
 }
 
 TEST(DesktopProgram, WithoutADisplayItSaysSoInOneLineAndExits1) {

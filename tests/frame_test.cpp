@@ -5,8 +5,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "effects/Object_Position_Shaker.h"
 #include "effects/Object_Rotator.h"
-#include "effects/Object_Shaker.h"
+#include "effects/Object_Scale_Shaker.h"
 #include "frame/Event_Target.h"
 #include "frame/Extensions.h"
 #include "frame/GDG.h"

@@ -819,7 +819,7 @@ TEST(ShippedLevels, ListNamesEveryLevelInOrder) {
     EXPECT_EQ(level_list(), expected);
 }
 
-// Every level's wanted meter marks 50, where the police start chasing.
+// Every level's wanted meter marks 50, where the police start chasing, without crossing its label.
 TEST(ShippedLevels, TheWantedMeterMarksWhereThePoliceStartChasing) {
     for (int level = 0; level < shipped_levels; ++level) {
         SCOPED_TRACE(level);
@@ -836,6 +836,9 @@ TEST(ShippedLevels, TheWantedMeterMarksWhereThePoliceStartChasing) {
         EXPECT_NEAR((m.x0 + m.x1) / 2, f.x0 + 0.5f * f.width(), 0.5f) << "half way along the fill";
         EXPECT_LT(m.y0, f.y0) << "standing out above and below the bar";
         EXPECT_GT(m.y1, f.y1);
+        const bl::game_object* label = fill->parent()->find_child("Label");
+        ASSERT_NE(label, nullptr);
+        EXPECT_LE(m.y1, bl::ui_rect::rect_of(*label).y0) << "clear of the WANTED label below the bar";
     }
 }
 

@@ -2,8 +2,8 @@
 // without a network. The site build fills in the build's version and its files; every file
 // but the page is named by its content's hash.
 //
-// - The page comes from the network when there is one, so a new build plays on the next visit,
-//   and is kept; offline, the page last kept.
+// - A page (the game's, the level editor's) comes from the network when there is one, so a new
+//   build plays on the next visit, and is kept; offline, that page as last kept.
 // - Everything else comes from the cache first (a hashed name never changes its content), else
 //   from the network and is kept: so a new build's files are kept as that visit loads them, and
 //   its page offline finds them, whenever the browser gets round to checking the worker itself.
@@ -41,10 +41,20 @@ function keep(request, response) {
   return response;
 }
 
+// A page is kept by its address without the query: the game's ('./', also when it opens for a
+// play-test) and the level editor's ('editor/') each stand for themselves.
+function pageAddress(request) {
+  const url = new URL(request.url);
+  url.search = '';
+  url.hash = '';
+  return url.href;
+}
+
 function fromNetworkElsePage(request) {
+  const page = pageAddress(request);
   return fetch(request).then(
-    (response) => keep('./', response),
-    () => caches.match('./', { cacheName }).then((page) => page ?? Response.error()),
+    (response) => keep(page, response),
+    () => caches.match(page, { cacheName }).then((kept) => kept ?? Response.error()),
   );
 }
 

@@ -345,7 +345,8 @@ level_solution search(const bl::scene_texts& scenes, level_solution report, size
     // The winning plan played to its end again, for its whole script and margin.
     const run_state best = run_plan(scenes, best_win->plan, std::nullopt, report.runs);
     report.winnable = best.won;
-    report.script = best.script;
+    // The script replays on the main scene that lists this level alone, as the search played it.
+    report.script = "# level: " + report.level + ", the only one in the main scene's Levels\n" + best.script;
     report.seconds = best.seconds;
     report.dollars = best.dollars;
     report.margin = best.margin;

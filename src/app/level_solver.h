@@ -24,7 +24,9 @@ struct level_solution {
     std::string level;       // the level's scene name
     bool winnable = false;
     std::string why;         // when it is not: one line saying why
-    std::string script;      // the winning run's input script (frame step in its header)
+    // The winning run's input script; its header names the level, and the seed and frame step
+    // to replay it with, on a main scene that lists that level alone.
+    std::string script;
     double seconds = 0;      // of play on the winning run, to the level's end
     int dollars = 0;         // collected on the winning run, the most the search found
     // The closest the winning run comes to one of her bounds (her centre's distance) or to an

@@ -2,7 +2,8 @@
 // phone with a touch screen, touches through the DevTools protocol, the game's test state
 // (window.brightlane) and the layout of the main scene's buttons.
 import { execFileSync } from 'node:child_process';
-import { readFile } from 'node:fs/promises';
+import { mkdtemp, readFile, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
@@ -38,6 +39,22 @@ export function launchBrowser(profileDir, options = {}) {
     ...phone,
     ...options,
   });
+}
+
+// One cold load of `url` in a new browser profile: milliseconds from navigation start to the
+// performance mark `mark` the page sets (for the start-up benchmarks).
+export async function coldLoadUntilMark(url, mark, options = {}) {
+  const dir = await mkdtemp(path.join(tmpdir(), 'brightlane-bench-'));
+  const context = await launchBrowser(dir, options);
+  try {
+    const page = context.pages()[0] ?? (await context.newPage());
+    await page.goto(url);
+    const handle = await page.waitForFunction((name) => performance.getEntriesByName(name)[0]?.startTime, mark, { timeout: 20_000 });
+    return await handle.jsonValue();
+  } finally {
+    await context.close();
+    await rm(dir, { recursive: true, force: true });
+  }
 }
 
 // Opens the game and collects what the page writes to the console, for failure messages.

@@ -22,14 +22,15 @@ const webDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const repoDir = path.dirname(webDir);
 const mainScenePath = path.join(repoDir, 'data/scenes/main.json');
 const gameFiles = ['brightlane.js', 'brightlane.wasm', 'brightlane.data'];
-const compressible = new Set(['.html', '.js', '.wasm', '.data', '.svg', '.webmanifest']);
+const compressible = new Set(['.html', '.js', '.wasm', '.data', '.svg', '.webmanifest', '.css', '.json']);
 
 const digest = (bytes, encoding) => createHash('sha256').update(bytes).digest(encoding);
 
-// `name` with the first ten hex digits of its content's hash before the extension.
+// `name` with the first ten hex digits of its content's hash before the extension, in the
+// same folder.
 function hashedName(name, bytes) {
   const ext = path.extname(name);
-  return `${path.basename(name, ext)}.${digest(bytes, 'hex').slice(0, 10)}${ext}`;
+  return path.posix.join(path.posix.dirname(name), `${path.basename(name, ext)}.${digest(bytes, 'hex').slice(0, 10)}${ext}`);
 }
 
 function fill(template, values, file) {
@@ -109,6 +110,68 @@ class Site {
   }
 }
 
+// The level editor (web/editor/) at editor/: its page, script and style, its solver's worker,
+// and what it builds levels from: the first level of the main scene's list, and from the
+// shipped levels in list order the first door of each slot, dollar, radar, officer and finish,
+// to clone; with the game's file names, which the worker loads.
+function levelList(mainScene) {
+  const stack = [...mainScene.objects];
+  while (stack.length) {
+    const object = stack.pop();
+    const control = object.components?.find((c) => c.type === 'Game_Control');
+    if (control?.Levels?.length) return control.Levels;
+    stack.push(...(object.children ?? []));
+  }
+  throw new Error(`${mainScenePath}: Game_Control: Levels: missing`);
+}
+
+async function editorCourse() {
+  const levels = levelList(JSON.parse(await readFile(mainScenePath, 'utf8')));
+  const scenes = [];
+  for (const level of levels) scenes.push(JSON.parse(await readFile(path.join(repoDir, 'data/scenes', `${level}.json`), 'utf8')));
+  const parts = { Door: {} };
+  for (const scene of scenes) {
+    const items = scene.objects.find((o) => o.name === 'Course')?.children ?? [];
+    for (const item of items) {
+      const types = new Set((item.components ?? []).map((c) => c.type));
+      const door = item.components?.find((c) => c.type === 'Door');
+      if (door) parts.Door[door.dressType] ??= item;
+      else if (types.has('Police')) parts.Officer ??= item;
+      else if (['Dollar', 'Radar', 'Finish'].includes(item.tag)) parts[item.tag] ??= item;
+    }
+  }
+  for (const kind of ['Dollar', 'Radar', 'Officer', 'Finish']) if (!parts[kind]) throw new Error(`no shipped level has a ${kind} for the editor`);
+  for (const slot of ['Top', 'Bottom', 'Shoes', 'Hair']) if (!parts.Door[slot]) throw new Error(`no shipped level has a ${slot} door for the editor`);
+  return { level: levels[0], scene: scenes[0], parts };
+}
+
+const editorPolicy = [
+  "default-src 'self'",
+  "script-src 'self'",
+  "style-src 'self'",
+  "object-src 'none'",
+  "base-uri 'none'",
+  "form-action 'none'",
+].join('; ');
+
+async function editor(site, icon, game) {
+  const editorDir = path.join(webDir, 'editor');
+  const own = async (name) => site.add(`editor/${name}`, await readFile(path.join(editorDir, name))).slice('editor/'.length);
+  const values = {
+    csp: editorPolicy,
+    icon_svg: icon.svg,
+    editor_css: await own('editor.css'),
+    course_js: await own('course.js'),
+    editor_js: await own('editor.js'),
+  };
+  // The solver runs the game's own build in a worker: the worker's name, and the game's files.
+  const solver = await own('solve-worker.js');
+  const shipped = { ...(await editorCourse()), build: game, solver };
+  values.course = site.add('editor/course.json', Buffer.from(JSON.stringify(shipped))).slice('editor/'.length);
+  const pageFile = path.join(editorDir, 'index.html');
+  site.add('editor/index.html', Buffer.from(fill(await readFile(pageFile, 'utf8'), values, pageFile)), false);
+}
+
 async function build(emscriptenDir, siteDir) {
   const site = new Site();
   const game = {};
@@ -125,16 +188,21 @@ async function build(emscriptenDir, siteDir) {
   const withoutPolicy = fill(template, { ...values, csp: '' }, pageFile);
   const page = fill(template, { ...values, csp: contentSecurityPolicy(withoutPolicy, pageFile) }, pageFile);
   site.add('index.html', Buffer.from(page), false);
+  await editor(site, icon, game);
 
-  // The worker's version covers every file it keeps, so any change to the build installs anew.
-  const kept = [...site.files.keys()].sort();
-  const version = digest(kept.map((name) => digest(site.files.get(name), 'hex')).join(' '), 'hex').slice(0, 16);
+  // The worker's version covers every file of the build, so any change to it installs anew. It
+  // keeps the game's files at once; the editor's only once the editor has fetched them, so a
+  // player does not download the editor.
+  const all = [...site.files.keys()].sort();
+  const version = digest(all.map((name) => digest(site.files.get(name), 'hex')).join(' '), 'hex').slice(0, 16);
+  const kept = all.filter((name) => name !== 'index.html' && !name.startsWith('editor/'));
   const workerFile = path.join(webDir, 'sw.js');
-  const worker = fill(await readFile(workerFile, 'utf8'), { build: JSON.stringify({ version, files: ['./', ...kept.filter((n) => n !== 'index.html')] }) }, workerFile);
+  const worker = fill(await readFile(workerFile, 'utf8'), { build: JSON.stringify({ version, files: ['./', ...kept] }) }, workerFile);
   site.add('sw.js', Buffer.from(worker), false);
 
-  await mkdir(siteDir, { recursive: true });
-  const written = new Set();
+  await rm(path.join(siteDir, 'editor'), { recursive: true, force: true });
+  await mkdir(path.join(siteDir, 'editor'), { recursive: true });
+  const written = new Set(['editor']);
   for (const [name, bytes] of site.files) {
     await writeFile(path.join(siteDir, name), bytes);
     written.add(name);

@@ -1,6 +1,9 @@
 #include "effects/effects_types.h"
 
+#include "effects/Object_Position_Shaker.h"
+#include "effects/Object_Rotate_Shaker.h"
 #include "effects/Object_Rotator.h"
+#include "effects/Object_Scale_Shaker.h"
 #include "effects/Object_Shaker.h"
 
 void register_effects_types(bl::type_registry& reg) {

@@ -38,6 +38,8 @@ public:
 
     // The script so far, ending with a quit at the current frame.
     std::string text() const;
+    // The script so far without the quit: it only grows, for a host that hands it on piece by piece.
+    std::string_view lines() const { return lines_; }
 
 private:
     void add_line(std::string_view event);
