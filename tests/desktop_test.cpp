@@ -218,11 +218,25 @@ TEST(DesktopProgram, ClosingTheWindowQuitsCleanly) {
     EXPECT_FALSE(fs::exists(db + "-wal"));
 }
 
+// Each with the usage line of the run it was meant to be: the window's for a window run's fault.
 TEST(DesktopProgram, BadCommandLinesExit2) {
     scratch_dir scratch;
-    for (const char* args : {"--window big", "--screenshot x.png", "--events", "--headless --seconds 1 --at 1 --screenshot x.png"}) {
-        const run_result r = run_game(scratch, args, display_environment());
-        EXPECT_EQ(r.status, 2) << args << "\n" << r.err;
+    const std::string window_usage(bl::desktop_usage_text()), headless_usage(bl::usage_text());
+    const struct {
+        const char* args;
+        const std::string& usage;
+    } cases[] = {
+        {"--window big", window_usage},
+        {"--screenshot x.png", window_usage},
+        {"--events", window_usage},
+        {"--record r.txt --screenshot x.png --at 1", window_usage},
+        {"--headless --seconds 1 --at 1 --screenshot x.png", headless_usage},
+        {"--bogus", headless_usage},
+    };
+    for (const auto& c : cases) {
+        const run_result r = run_game(scratch, c.args, display_environment());
+        EXPECT_EQ(r.status, 2) << c.args << "\n" << r.err;
+        EXPECT_NE(r.err.find("\n" + c.usage + "\n"), std::string::npos) << c.args << "\n" << r.err;
     }
 }
 

@@ -2,7 +2,7 @@
 // serve it: files named by their content's hash are kept for a year, the page and the service
 // worker are checked on every visit, and each file goes out precompressed (the .br or .gz the
 // site build writes beside it) when the browser accepts that encoding. GET and HEAD only, files
-// inside the site folder only.
+// inside the site folder only; a folder's address without its slash (/editor) is sent to the folder's page.
 //
 //   node web/serve.mjs [SITE_DIR] [PORT]      (defaults: build/web/site, 8080; 127.0.0.1 only)
 //
@@ -61,6 +61,7 @@ async function resolve(root, request) {
   }
   if (name.endsWith('/')) name += 'index.html';
   const file = path.join(root, name);
+  if (file.startsWith(root + path.sep) && (await fileInfo(path.join(file, 'index.html')))) return { folder: file };
   const type = contentTypes[path.extname(file)];
   if (!file.startsWith(root + path.sep) || !type) return null;
   const plain = await fileInfo(file);
@@ -79,6 +80,13 @@ function handler(root) {
     const found = request.method === 'GET' || request.method === 'HEAD' ? await resolve(root, request) : null;
     if (!found) {
       response.writeHead(404, { 'Content-Type': 'text/plain; charset=utf-8' }).end('not found\n');
+      return;
+    }
+    // A folder's address without its slash (/editor) goes to the folder's page; the address is
+    // made from the folder's place in the site, never from the request's text.
+    if (found.folder) {
+      const location = `/${path.relative(root, found.folder).split(path.sep).join('/')}/`;
+      response.writeHead(301, { Location: location, 'Content-Type': 'text/plain; charset=utf-8' }).end(`see ${location}\n`);
       return;
     }
     const headers = {

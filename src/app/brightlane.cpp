@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
     const std::span<const char* const> args(argv + 1, argv + argc);
     std::vector<const char*> shared;
     const auto desktop = bl::take_desktop_options(args, shared, error);
-    if (!desktop) return bl::report_usage_error(error);
+    if (!desktop) return bl::report_usage_error(error, bl::desktop_usage_text());
     const auto options = bl::parse_command_line(shared, error);
     if (!options) return bl::report_usage_error(error);
     if (options->help) {

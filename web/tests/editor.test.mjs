@@ -189,6 +189,26 @@ test('an imported file that is not a level scene is refused with one line, and t
   }
 });
 
+test('on a phone, a touch places an item and a drag with the finger moves it', async () => {
+  const context = await launchBrowser(path.join(scratch, 'touch'));
+  try {
+    const editor = await openGame(context, `${server.url}editor/`);
+    await waitForValue(editor, 'window.brightlaneEditor?.ready', Boolean, 'the editor', 10_000);
+    await editor.page.tap('#new');
+    await editor.page.tap('[data-tool="Dollar"]');
+    const at = await pointAt(editor, 1, 20);
+    await editor.touch.tap(at.x, at.y);
+    assert.deepEqual(byKind(await items(editor)), ['Dollar 1 20', 'Finish 0 90']);
+    const to = await pointAt(editor, -2, 40);
+    await editor.touch.down(at.x, at.y);
+    for (let i = 1; i <= 5; i++) await editor.touch.move(at.x + ((to.x - at.x) * i) / 5, at.y + ((to.y - at.y) * i) / 5);
+    await editor.touch.up();
+    assert.deepEqual(byKind(await items(editor)), ['Dollar -2 40', 'Finish 0 90']);
+  } finally {
+    await context.close();
+  }
+});
+
 test("the service worker keeps the editor's page beside the game's: offline, each address opens its own", async () => {
   const site = await serveSite();
   const context = await launchBrowser(path.join(scratch, 'offline'), desktop);

@@ -68,6 +68,17 @@ test('hashed files are kept for a year; the page, the worker and the bare addres
   }
 });
 
+test("a folder's address without its slash goes to the folder's page, on this site only", async () => {
+  for (const pathname of ['/editor', '/./editor', '/x/../editor']) {
+    const response = await get(pathname);
+    assert.equal(response.status, 301, pathname);
+    assert.equal(response.headers.location, '/editor/', pathname);
+  }
+  const page = await get('/editor/');
+  assert.equal(page.status, 200);
+  assert.match(page.body.toString(), /<title>Bright Lane level editor<\/title>/);
+});
+
 test('nothing outside the site, nor of an unknown kind, nor but GET and HEAD', async () => {
   const cases = [
     { path: '/../package.json' },

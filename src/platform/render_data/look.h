@@ -26,26 +26,30 @@
 // their shoulders, door panels about their outer edges and wheels about their axles; a
 // `whole` shape only moves with the figure. A foot (a shoe, a boot) swings with its leg, about
 // the hip: the top of the highest leg shape of its figure.
+#include <cstdint>
+
 #include "platform/runtime/component.h"
 #include "platform/runtime/math.h"
 #include "platform/ui/color.h"
 
 namespace bl {
 
-enum class look_shape { box, cylinder, sphere, road, shadow };
-enum class look_pattern { solid, checker };
-enum class look_part { whole, head, left_arm, right_arm, left_leg, right_leg, left_panel, right_panel, wheel, left_foot, right_foot };
+// One byte each: a look is the most common component of a level.
+enum class look_shape : std::uint8_t { box, cylinder, sphere, road, shadow };
+enum class look_pattern : std::uint8_t { solid, checker };
+enum class look_part : std::uint8_t { whole, head, left_arm, right_arm, left_leg, right_leg, left_panel, right_panel, wheel, left_foot, right_foot };
 
 class look : public component {
 public:
+    // The three one-byte choices side by side, so they fill one word.
     look_shape shape = look_shape::box;
+    look_pattern pattern = look_pattern::solid;
+    look_part part = look_part::whole;
     vec3 size{1, 1, 1};
     vec3 center{};
     bl::color color;
-    look_pattern pattern = look_pattern::solid;
     bl::color pattern_color{1, 1, 1, 1};
     float pattern_size = 1;
-    look_part part = look_part::whole;
 };
 
 } // namespace bl

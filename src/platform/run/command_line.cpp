@@ -162,9 +162,9 @@ void print_line(std::FILE* out, std::string_view line) {
     std::fflush(out);
 }
 
-int report_usage_error(std::string_view why) {
+int report_usage_error(std::string_view why, std::string_view usage) {
     std::fprintf(stderr, "brightlane: %.*s\n%.*s\n", static_cast<int>(why.size()), why.data(),
-                 static_cast<int>(usage_text().size()), usage_text().data());
+                 static_cast<int>(usage.size()), usage.data());
     return usage_exit_code;
 }
 

@@ -49,7 +49,8 @@ inline constexpr int failure_exit_code = 1;
 // program stops right after.
 void print_line(std::FILE* out, std::string_view line);
 
-// Prints "brightlane: WHY" and the usage line to stderr; returns usage_exit_code.
-int report_usage_error(std::string_view why);
+// Prints "brightlane: WHY" and a usage line to stderr, the headless one unless the fault is
+// in a window run's options; returns usage_exit_code.
+int report_usage_error(std::string_view why, std::string_view usage = usage_text());
 
 } // namespace bl

@@ -105,10 +105,6 @@ private:
     void set_scene_recursive(scene* s);
     template <class T> T* find_in_children_active() const;
 
-    bool active_self_ = true;
-    bool active_in_hierarchy_ = false; // only ever true while in a world
-    bool destroying_ = false;
-    std::uint32_t watchers_below_ = 0; // components on this object and below that watch the transform
     game_object* parent_ = nullptr;
     scene* scene_ = nullptr;
     std::vector<std::unique_ptr<game_object>> children_;
@@ -116,6 +112,12 @@ private:
     vec3 position_{};
     vec3 euler_{};
     vec3 scale_{1, 1, 1};
+    // The flags and the count share the word after the transform, which keeps an object in a
+    // smaller allocation class: a long course holds a hundred thousand of them.
+    bool active_self_ : 1 = true;
+    bool active_in_hierarchy_ : 1 = false; // only ever true while in a world
+    bool destroying_ : 1 = false;
+    std::uint32_t watchers_below_ : 29 = 0; // components on this object and below that watch the transform
 };
 
 } // namespace bl

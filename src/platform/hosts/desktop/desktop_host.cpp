@@ -162,9 +162,9 @@ bool desktop_host::screenshot(std::string& error) {
 
 int run_desktop(const game_program& game, const command_line_options& options, const desktop_options& desktop) {
     if (options.print_events || options.dump_store)
-        return report_usage_error("--events and --dump-store are for --headless runs");
+        return report_usage_error("--events and --dump-store are for --headless runs", desktop_usage_text());
     if (!options.record_path.empty() && !desktop.screenshot_path.empty())
-        return report_usage_error("--record is for play, not for a --screenshot run");
+        return report_usage_error("--record is for play, not for a --screenshot run", desktop_usage_text());
     std::optional<input_script> script;
     if (!read_script_option(options, script)) return usage_exit_code;
     std::string error;

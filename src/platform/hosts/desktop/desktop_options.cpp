@@ -74,9 +74,14 @@ std::optional<desktop_options> take_desktop_options(std::span<const char* const>
     return result;
 }
 
-std::string desktop_help_text() {
+std::string_view desktop_usage_text() {
     return "usage: brightlane [--window WxH] [--screenshot FILE --at S] [--dt S] [--seconds S | --frames N]\n"
-           "                  [--data-dir DIR] [--scenes DIR] [--seed N] [--script FILE] [--record FILE] [--bot]\n"
+           "                  [--data-dir DIR] [--scenes DIR] [--seed N] [--script FILE] [--record FILE] [--bot]";
+}
+
+std::string desktop_help_text() {
+    return std::string(desktop_usage_text()) +
+           "\n"
            "  --window WxH        the window's starting size in pixels (default 540x960)\n"
            "  --screenshot FILE   write the frame at game time --at as a PNG and exit; the game then runs\n"
            "                      on the fixed frame step (--dt), silent, as fast as it can\n"

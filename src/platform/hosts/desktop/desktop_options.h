@@ -28,7 +28,9 @@ struct desktop_options {
 std::optional<desktop_options> take_desktop_options(std::span<const char* const> args,
                                                     std::vector<const char*>& shared, std::string& error);
 
-// The usage line of the windowed game and one line per desktop option, for --help.
+// The usage of the windowed game (two lines), printed with a fault in a window run's options.
+std::string_view desktop_usage_text();
+// That usage and one line per desktop option, for --help.
 std::string desktop_help_text();
 
 } // namespace bl
