@@ -3,9 +3,9 @@
 // level, its verdict posted back to the editor.
 #include <emscripten.h>
 
-#include <fstream>
+#include <cstdio>
 #include <nlohmann/json.hpp>
-#include <sstream>
+#include <string>
 
 #include "app/game_test_state.h"
 #include "app/game_types.h"
@@ -21,13 +21,22 @@ EM_JS(void, bl_post_solution, (const char* json), {
 
 namespace {
 
+// The packed main scene, read through C's stdio: a C++ stream would link its locales into the
+// web build. Empty when it cannot be read, which the solver reports.
+std::string main_scene_text() {
+    std::string text;
+    if (std::FILE* in = std::fopen("/scenes/main.json", "rb")) {
+        char block[4096];
+        for (size_t n; (n = std::fread(block, 1, sizeof block, in)) > 0;) text.append(block, n);
+        std::fclose(in);
+    }
+    return text;
+}
+
 // The solver's figures for the editor; a margin never approached is null.
 int solve_for_editor(const bl::play_test_scene& level) {
-    std::ifstream in("/scenes/main.json", std::ios::binary);
-    std::ostringstream main_text;
-    main_text << in.rdbuf();
-    const bl::level_solution s = bl::solve_level(main_text.str(), level.level, level.text);
-    const nlohmann::json verdict = {{"level", s.level},   {"winnable", s.winnable},     {"why", s.why},
+    const bl::level_solution s = bl::solve_level(main_scene_text(), level.level, level.text);
+    const nlohmann::ordered_json verdict = {{"level", s.level},   {"winnable", s.winnable},     {"why", s.why},
                                     {"seconds", s.seconds}, {"dollars", s.dollars},       {"margin", s.margin},
                                     {"difficulty", s.difficulty}, {"runs", s.runs}};
     bl_post_solution(verdict.dump().c_str());

@@ -356,18 +356,19 @@ level_solution search(const bl::scene_texts& scenes, level_solution report, size
 
 // The main scene with its level list cut to `level`; empty when the text is not a scene.
 std::string main_for(const std::string& main_text, const std::string& level) {
-    nlohmann::json main = nlohmann::json::parse(main_text, nullptr, false);
+    // The scenes' own JSON type (keys in the order written), so the web build links one.
+    nlohmann::ordered_json main = nlohmann::ordered_json::parse(main_text, nullptr, false);
     if (!main.is_object() || !main.contains("objects") || !main["objects"].is_array()) return {};
-    const auto cut = [&](auto& self, nlohmann::json& object) -> void {
+    const auto cut = [&](auto& self, nlohmann::ordered_json& object) -> void {
         if (!object.is_object()) return;
         if (object.contains("components") && object["components"].is_array())
-            for (nlohmann::json& component : object["components"])
+            for (nlohmann::ordered_json& component : object["components"])
                 if (component.is_object() && component.contains("type") && component["type"] == "Game_Control")
-                    component["Levels"] = nlohmann::json::array({level});
+                    component["Levels"] = nlohmann::ordered_json::array({level});
         if (object.contains("children") && object["children"].is_array())
-            for (nlohmann::json& child : object["children"]) self(self, child);
+            for (nlohmann::ordered_json& child : object["children"]) self(self, child);
     };
-    for (nlohmann::json& object : main["objects"]) cut(cut, object);
+    for (nlohmann::ordered_json& object : main["objects"]) cut(cut, object);
     return main.dump();
 }
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <cstdio>
 #include <set>
-#include <sstream>
 
 #include "gameplay/Appearance.h"
 #include "gameplay/Dollar.h"
@@ -32,10 +32,12 @@ constexpr double Sane_Size = 1e6;
 // The range an officer's speed-up per second of chase is authored in.
 constexpr float Least_Increase_Ratio = 0.001f, Most_Increase_Ratio = 0.5f;
 
+// As a stream prints it (six significant digits), without linking the streams' locales into
+// the web build.
 std::string Number(double v) {
-    std::ostringstream text;
-    text << v;
-    return text.str();
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
 }
 
 // Names come from the scene file: quoted printable, so a line stays one line.

@@ -4,9 +4,10 @@
 #include <sys/mman.h>
 #endif
 
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
+#include <memory>
 #include <new>
 #include <nlohmann/json.hpp>
 
@@ -73,13 +74,12 @@ bool read_text(const std::string& path, std::string& text, std::string& why) {
               std::to_string(max_scene_file_bytes >> 20) + " MB a scene file may have";
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
+    // One read of the whole file, through C's stdio: a C++ stream would link its locales into
+    // the web build (some 30 KB of its download, gzipped).
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!in) return false;
-    // One read of the whole file: a copy character by character costs the web build (-Os,
-    // with libc++'s stream not inlined) milliseconds per scene.
     text.resize(static_cast<size_t>(size));
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    return in.gcount() == static_cast<std::streamsize>(text.size());
+    return std::fread(text.data(), 1, text.size(), in.get()) == text.size();
 }
 
 std::string nesting_error(size_t at) {

@@ -3,8 +3,8 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 
 // A string field of Module.playTest as a new malloc'ed UTF-8 copy (its byte length in
@@ -61,10 +61,11 @@ bool install_play_test(const play_test_scene& play_test, const std::string& scen
         return false;
     }
     const std::string path = scene_dir + "/" + play_test.level + ".json";
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << play_test.text;
-    out.close();
-    if (out) return true;
+    // Through C's stdio: a C++ stream would link its locales into the web build.
+    if (std::FILE* out = std::fopen(path.c_str(), "wb")) {
+        const bool written = std::fwrite(play_test.text.data(), 1, play_test.text.size(), out) == play_test.text.size();
+        if (std::fclose(out) == 0 && written) return true;
+    }
     error = "play-test: " + path + ": cannot be written";
     return false;
 }
