@@ -56,20 +56,11 @@ struct run_state {
     std::string script;         // the run's input, as a replayable script
 };
 
-// The x-z box of a collider in the world.
+// The x-z box of a collider in the world, from the shape the physics placed it at.
 struct course_box {
-    float x0 = 1e30f, x1 = -1e30f, z0 = 1e30f, z1 = -1e30f;
+    float x0, x1, z0, z1;
 
-    explicit course_box(const bl::collider& c) {
-        const bl::affine m = c.object().local_to_world();
-        const bl::vec3 half =
-            c.shape == bl::collider_shape::box ? c.size * 0.5f : bl::vec3{c.radius, c.radius, c.radius};
-        for (int i = 0; i < 8; ++i) {
-            const bl::vec3 p = m.apply(c.center + bl::vec3{i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y,
-                                                           i & 4 ? half.z : -half.z});
-            x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), z0 = std::min(z0, p.z), z1 = std::max(z1, p.z);
-        }
-    }
+    explicit course_box(const bl::world_shape& s) : x0(s.min.x), x1(s.max.x), z0(s.min.z), z1(s.max.z) {}
     // From (x, z), less the player's half width.
     double distance(float x, float z) const {
         const double dx = std::max({x0 - x, x - x1, 0.0f}), dz = std::max({z0 - z, z - z1, 0.0f});
@@ -83,9 +74,9 @@ struct place {
     float x, z0, z1;
 };
 
-std::vector<place> places_of(const bl::collider& c) {
+std::vector<place> places_of(const bl::collider& c, const bl::world_shape& shape) {
     const std::string& tag = c.object().tag;
-    const course_box b(c);
+    const course_box b(shape);
     if (tag == Tags::Police) {
         constexpr float beside = player_half_width + 0.1f;
         return {{b.x0 - beside, b.z0, b.z1}, {b.x1 + beside, b.z0, b.z1}};
@@ -206,7 +197,7 @@ private:
         // Nearest first along the course; what lies farther ahead than this cannot be closer.
         constexpr double look = 10;
         physics()->visit_along_course(at.z - static_cast<float>(look), [&](const bl::collider& col) {
-            const double d = course_box(col).distance(at.x, at.z);
+            const double d = course_box(physics()->shape_of(col)).distance(at.x, at.z);
             if (col.is_enabled() && col.object().active_in_hierarchy() && col.object().tag == Tags::Police)
                 state.margin = std::min(state.margin, d);
             return d < look;
@@ -290,7 +281,7 @@ std::optional<course_survey> survey(const bl::scene_texts& scenes, std::string& 
     if (const bl::physics_world* physics = probe.physics())
         physics->visit_along_course(-1e30f, [&](const bl::collider& col) {
             if (col.is_enabled() && col.object().owner_scene() == level)
-                for (const place& p : places_of(col)) road.places.push_back(p);
+                for (const place& p : places_of(col, physics->shape_of(col))) road.places.push_back(p);
             return true;
         });
     return road;
