@@ -9,7 +9,9 @@
 //   ticks.call();
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <iterator>
+#include <unordered_map>
 #include <vector>
 
 namespace bl {
@@ -38,15 +40,17 @@ public:
     void add(Callback c) {
         if (rules_.duplicates == on_duplicate::ignore && contains(c)) return;
         listeners_.push_back(c);
+        ++counts_[c];
     }
 
     void remove(Callback c) {
+        const auto count = counts_.find(c);
+        if (count == counts_.end()) return;
+        if (--count->second == 0) counts_.erase(count);
         if (rules_.removal == on_remove::first_equal) {
-            const auto it = std::find(listeners_.begin(), listeners_.end(), c);
-            if (it != listeners_.end()) listeners_.erase(it);
+            listeners_.erase(std::find(listeners_.begin(), listeners_.end(), c));
         } else {
-            const auto it = std::find(listeners_.rbegin(), listeners_.rend(), c);
-            if (it != listeners_.rend()) listeners_.erase(std::next(it).base());
+            listeners_.erase(std::next(std::find(listeners_.rbegin(), listeners_.rend(), c)).base());
         }
     }
 
@@ -63,13 +67,22 @@ public:
         }
     }
 
-    bool contains(Callback c) const { return std::find(listeners_.begin(), listeners_.end(), c) != listeners_.end(); }
+    bool contains(Callback c) const { return counts_.contains(c); }
     std::size_t size() const { return listeners_.size(); }
     bool empty() const { return listeners_.empty(); }
 
 private:
+    struct callback_hash {
+        std::size_t operator()(const Callback& c) const {
+            return std::hash<const void*>()(c.object()) ^ (std::hash<decltype(c.operation())>()(c.operation()) * 31);
+        }
+    };
+
     listener_rules rules_;
     std::vector<Callback> listeners_;
+    // How often each callback stands in the list: a long list (a level's thousands of doors
+    // and officers) answers whether it holds one without a walk.
+    std::unordered_map<Callback, std::size_t, callback_hash> counts_;
 };
 
 } // namespace bl
