@@ -66,15 +66,27 @@ private:
                 if (object(i)->name == name) return object(i);
             return nullptr;
         }
-        auto [names, made] = indexes_.try_emplace(owner);
-        if (made)
-            for (size_t i = 0; i < count; ++i) names->second.emplace(object(i)->name, object(i)); // keeps the first
-        const auto it = names->second.find(name);
-        return it == names->second.end() ? nullptr : it->second;
+        // A list's names join the index when it is first looked at; its entry under the empty
+        // name (which no object has) marks it as indexed.
+        if (index_.emplace(key{owner, {}}, nullptr).second)
+            for (size_t i = 0; i < count; ++i) index_.emplace(key{owner, object(i)->name}, object(i)); // keeps the first
+        const auto it = index_.find(key{owner, name});
+        return it == index_.end() ? nullptr : it->second;
     }
 
+    struct key {
+        const game_object* owner;
+        std::string_view name;
+        bool operator==(const key&) const = default;
+    };
+    struct key_hash {
+        size_t operator()(const key& k) const {
+            return std::hash<std::string_view>()(k.name) ^ (std::hash<const void*>()(k.owner) * 31);
+        }
+    };
+
     const std::vector<game_object*>& roots_;
-    std::unordered_map<const game_object*, std::unordered_map<std::string_view, game_object*>> indexes_;
+    std::unordered_map<key, game_object*, key_hash> index_;
 };
 
 // Object paths of deep trees and reasons that quote a value are long; past this they are cut.

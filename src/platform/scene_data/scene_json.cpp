@@ -191,12 +191,9 @@ private:
     using member_index = std::unique_ptr<std::unordered_map<std::string_view, std::size_t>>;
     static constexpr std::size_t members_scanned = 16;
 
-    std::string_view key_at(std::size_t slot) const {
-        const node& k = doc_.nodes_[stack_[slot]];
-        return {k.text, k.size};
-    }
+    std::string_view key_at(std::size_t slot) const { return doc_.text_of(doc_.nodes_[stack_[slot]]); }
     void add_member(std::size_t base, member_index& members, std::uint32_t key, std::uint32_t member) {
-        const std::string_view name{at(key).text, at(key).size};
+        const std::string_view name = doc_.text_of(at(key));
         if (!members && stack_.size() - base < 2 * members_scanned) {
             for (std::size_t i = base; i < stack_.size(); i += 2)
                 if (key_at(i) == name) {
@@ -249,9 +246,7 @@ private:
             const auto c = static_cast<unsigned char>(*at_);
             if (c == '"') {
                 ++at_;
-                const std::string& kept = doc_.owned_.emplace_back(decoded_);
-                at(index).text = kept.data();
-                at(index).size = static_cast<std::uint32_t>(kept.size());
+                own(at(index), decoded_);
                 return true;
             }
             if (c < 0x20) return false;
@@ -268,6 +263,8 @@ private:
         }
         return false;
     }
+
+    void own(node& n, std::string_view text) { doc_.own(n, text); }
 
     bool escape() {
         ++at_;
@@ -466,8 +463,7 @@ json_document json_document::copy(scene_json value) {
             const auto index = static_cast<std::uint32_t>(doc.nodes_.size());
             doc.nodes_.push_back(*v.node_);
             if (v.is_string()) {
-                const std::string& kept = doc.owned_.emplace_back(v.string());
-                doc.nodes_[index].text = kept.data();
+                doc.own(doc.nodes_[index], v.string());
             } else if (v.is_array() || v.is_object()) {
                 std::vector<std::uint32_t> entries;
                 for (std::size_t i = 0; i < v.size(); ++i) {
@@ -490,6 +486,13 @@ json_document json_document::copy(scene_json value) {
 }
 
 // ---------------------------------------------------------------- values
+
+void json_document::own(node& n, std::string_view text) {
+    n.owned = true;
+    n.owned_at = owned_.size();
+    n.size = static_cast<std::uint32_t>(text.size());
+    owned_ += text;
+}
 
 double scene_json::number() const {
     switch (type()) {

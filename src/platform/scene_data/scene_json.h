@@ -14,7 +14,6 @@
 // given stops at the bracket that goes too deep.
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,7 +44,7 @@ public:
     std::uint64_t unsigned_integer() const { return node_->unsigned_integer; }
     // Any number, as a double.
     double number() const;
-    std::string_view string() const { return {node_->text, node_->size}; }
+    std::string_view string() const;
 
     // Elements of an array, members of an object; 0 for anything else.
     std::size_t size() const { return is_array() || is_object() ? node_->size : 0; }
@@ -70,6 +69,7 @@ private:
     friend class json_parser;
     struct node {
         kind type = kind::null;
+        bool owned = false;     // a string held by the document, not a view of the text
         std::uint32_t size = 0; // a string's bytes, an array's elements, an object's members
         union {
             bool boolean;
@@ -77,7 +77,8 @@ private:
             std::uint64_t unsigned_integer;
             double floating;
             const char* text;
-            std::size_t first; // where an array's or object's entries start in the slots
+            std::size_t owned_at; // where an owned string starts in the document's own text
+            std::size_t first;    // where an array's or object's entries start in the slots
         };
     };
     scene_json(const json_document* doc, const node* n) : doc_(doc), node_(n) {}
@@ -139,12 +140,20 @@ private:
     friend class json_parser;
     using node = scene_json::node;
 
+    // Keeps `text` as the string `n`.
+    void own(node& n, std::string_view text);
+    std::string_view text_of(const node& n) const {
+        return {n.owned ? owned_.data() + n.owned_at : n.text, n.size};
+    }
+
     std::vector<node> nodes_;
     // Arrays' element nodes; objects' key and value nodes, in pairs.
     std::vector<std::uint32_t> slots_;
     // Strings that are not plain views of the text: decoded escapes, or a copy's own text.
-    std::deque<std::string> owned_;
+    std::string owned_;
 };
+
+inline std::string_view scene_json::string() const { return doc_->text_of(*node_); }
 
 inline scene_json scene_json::operator[](std::size_t index) const {
     return {doc_, &doc_->nodes_[doc_->slots_[node_->first + index]]};
@@ -152,8 +161,7 @@ inline scene_json scene_json::operator[](std::size_t index) const {
 
 inline scene_json::member scene_json::member_at(std::size_t index) const {
     const std::size_t at = node_->first + 2 * index;
-    const node& key = doc_->nodes_[doc_->slots_[at]];
-    return {{key.text, key.size}, {doc_, &doc_->nodes_[doc_->slots_[at + 1]]}};
+    return {doc_->text_of(doc_->nodes_[doc_->slots_[at]]), {doc_, &doc_->nodes_[doc_->slots_[at + 1]]}};
 }
 
 inline scene_json::member_range scene_json::members() const { return member_range(*this); }

@@ -163,8 +163,8 @@ std::unique_ptr<game_object> tree_reader::read_object(const scene_json& j, std::
 bool tree_reader::read_key(game_object& o, std::string_view key, const scene_json& value) {
     if (key == "name") return true;
     if (key == "tag") {
-        std::string tag;
-        if (!read_field(value, tag, ctx_)) return false;
+        std::string_view tag;
+        if (!read_name(value, tag, ctx_)) return false;
         o.tag = tag;
         return true;
     }
