@@ -57,6 +57,12 @@ const std::string fixture_dir = std::string(BRIGHTLANE_FIXTURES) + "/desktop";
 // Mesa's allocations that live until exit are not the game's leaks, but the sanitizer can
 // only tell whose they are while Mesa's libraries stay loaded; SDL unloads them at exit. So
 // the libraries are preloaded, which keeps them, and named in the suppressions.
+//
+// The window's other libraries come with the desktop module, loaded while the program runs,
+// so their thread-local blocks are dynamic ones. The sanitizers' runtime of GCC 12 takes such
+// a block for an old glibc's when it happens to sit at a certain offset in its page, and its
+// check at exit then crashes now and then ("Tracer caught signal 11"); it is told not to
+// track those blocks (intercept_tls_get_addr=0).
 std::string display_environment() {
     std::string preload;
     for (const char* lib : {"libEGL_mesa.so.0", "libGLX_mesa.so.0", "dri/swrast_dri.so"}) {
@@ -64,7 +70,7 @@ std::string display_environment() {
         if (fs::exists(path)) preload += (preload.empty() ? "" : " ") + path;
     }
     std::string env = "LSAN_OPTIONS=suppressions=" + shell_quoted(fixture_dir + "/lsan.supp") +
-                      " ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\" ";
+                      " ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0:intercept_tls_get_addr=0\" ";
     if (!preload.empty()) env += "LD_PRELOAD=" + shell_quoted(preload) + " ";
     const char* display = std::getenv("DISPLAY");
     return env + (display && *display ? "" : "SDL_VIDEODRIVER=offscreen ");
