@@ -48,7 +48,7 @@ public:
     bool commit_group() override;
 
     // Blocks until every commit so far is synced to the disk (benchmarks and tests; the game
-    // never waits for it).
+    // never waits for it). Not inside a group: the syncer may need the write access it holds.
     void wait_until_synced();
 
 private:
