@@ -213,6 +213,22 @@ TEST(Transform, WorldPositionFollowsParentsAndLookAtFacesTarget) {
     EXPECT_NEAR(forward.z, 10 / std::sqrt(125.0f), 1e-5);
 }
 
+TEST(Tag, ComparesAsItsTextExactlyAndEmptyIsNone) {
+    game_object a("A"), b("B");
+    EXPECT_TRUE(a.tag.empty());
+    EXPECT_EQ(a.tag, "");
+    a.tag = "Police";
+    b.tag = std::string("Pol") + "ice"; // another string with the same text
+    EXPECT_EQ(a.tag, "Police");
+    EXPECT_EQ(a.tag.view(), b.tag.view());
+    EXPECT_EQ(a.tag.view().data(), b.tag.view().data()); // kept once
+    EXPECT_NE(a.tag, "police");
+    EXPECT_NE(a.tag, "Polic");
+    b.tag = "";
+    EXPECT_TRUE(b.tag.empty());
+    EXPECT_EQ(a.tag, "Police"); // one object's tag changing leaves the other's
+}
+
 class counting_source : public bl::scene_source {
 public:
     std::unique_ptr<bl::scene> build_scene(std::string_view name, std::string& error) override {

@@ -75,7 +75,7 @@ struct place {
 };
 
 std::vector<place> places_of(const bl::collider& c, const bl::world_shape& shape) {
-    const std::string& tag = c.object().tag;
+    const std::string_view tag = c.object().tag;
     const course_box b(shape);
     if (tag == Tags::Police) {
         constexpr float beside = player_half_width + 0.1f;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/runtime/math.h"
+#include "platform/runtime/tag_name.h"
 
 namespace bl {
 
@@ -27,7 +28,7 @@ public:
     game_object& operator=(const game_object&) = delete;
 
     std::string name;
-    std::string tag;
+    tag_name tag;
 
     // Activation.
     bool active_self() const { return active_self_; }

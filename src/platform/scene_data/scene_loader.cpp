@@ -157,7 +157,12 @@ std::unique_ptr<game_object> tree_reader::read_object(const json& j, const std::
 
 bool tree_reader::read_key(game_object& o, const std::string& path, const std::string& key, const json& value) {
     if (key == "name") return true;
-    if (key == "tag") return read_field(value, o.tag, ctx_);
+    if (key == "tag") {
+        std::string tag;
+        if (!read_field(value, tag, ctx_)) return false;
+        o.tag = tag;
+        return true;
+    }
     if (key == "active") {
         bool active = true;
         if (!read_field(value, active, ctx_)) return false;
