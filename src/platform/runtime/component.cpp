@@ -8,6 +8,11 @@ world& component::owner_world() const { return *object_->owner_world(); }
 
 const clock& component::time() const { return owner_world().time(); }
 
+component::held_subscriptions& component::held() {
+    if (!held_) held_ = std::make_unique<held_subscriptions>();
+    return *held_;
+}
+
 void component::watch_transform(bool on) {
     if (watches_transform_ == on) return;
     watches_transform_ = on;

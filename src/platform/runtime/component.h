@@ -57,8 +57,8 @@ protected:
     void watch_transform(bool on);
     virtual void on_transform_changed() {}
     // For subscriptions made in on_enable, and in awake, respectively.
-    subscriptions& until_disabled() { return until_disabled_; }
-    subscriptions& until_destroyed() { return until_destroyed_; }
+    subscriptions& until_disabled() { return held().until_disabled; }
+    subscriptions& until_destroyed() { return held().until_destroyed; }
 
 public:
     // Called by the physics when another collider starts to overlap one of this object's
@@ -68,7 +68,22 @@ public:
 private:
     friend class world;
     friend class game_object;
+    // Both holders, made when the component first subscribes: most components never do.
+    struct held_subscriptions {
+        subscriptions until_disabled;
+        subscriptions until_destroyed;
+    };
+    held_subscriptions& held();
+    void drop_until_disabled() {
+        if (held_) held_->until_disabled.clear();
+    }
+    void drop_until_destroyed() {
+        if (held_) held_->until_destroyed.clear();
+    }
+
     game_object* object_ = nullptr;
+    component* next_ = nullptr; // in its object's list of components
+    std::unique_ptr<held_subscriptions> held_;
     bool awoken_ = false;
     bool enabled_ = false;
     bool started_ = false;
@@ -76,8 +91,6 @@ private:
     bool has_update_ = true;
     bool has_fixed_update_ = true;
     bool watches_transform_ = false;
-    subscriptions until_disabled_;
-    subscriptions until_destroyed_;
 };
 
 } // namespace bl

@@ -54,8 +54,8 @@ void world::collect_changes(game_object& object, bool parent_active, std::vector
     if (now == object.active_in_hierarchy_) return; // the subtree below keeps its state too
     object.active_in_hierarchy_ = now;
     ++activation_changes_;
-    for (auto& c : object.components_) (now ? on : off).push_back(c.get());
-    for (auto& child : object.children_) collect_changes(*child, now, on, off);
+    for (component& c : object.components_) (now ? on : off).push_back(&c);
+    for (game_object& child : object.children_) collect_changes(child, now, on, off);
 }
 
 void world::enable_all(std::vector<component*>& on) {
@@ -85,7 +85,7 @@ void world::disable_all(const std::vector<component*>& off) {
         c->enabled_ = false;
         cancel_routines(*c);
         c->on_disable();
-        c->until_disabled_.clear();
+        c->drop_until_disabled();
     }
 }
 
@@ -235,7 +235,7 @@ game_object* world::instantiate(const object_template& t, game_object& parent, v
 
 void world::mark_destroying(game_object& o) {
     o.destroying_ = true;
-    for (int i = 0; i < o.child_count(); ++i) mark_destroying(*o.child(i));
+    for (game_object& child : o.children()) mark_destroying(child);
 }
 
 void world::destroy(game_object& object) {
@@ -246,8 +246,8 @@ void world::destroy(game_object& object) {
 }
 
 static void collect_components(game_object& o, std::vector<component*>& out) {
-    for (int i = 0; i < o.component_count(); ++i) out.push_back(o.component_at(i));
-    for (int i = 0; i < o.child_count(); ++i) collect_components(*o.child(i), out);
+    for (component& c : o.components()) out.push_back(&c);
+    for (game_object& child : o.children()) collect_components(child, out);
 }
 
 void world::remove_destroyed() {
@@ -262,7 +262,7 @@ void world::remove_destroyed() {
             c->dead_ = true;
             cancel_routines(*c);
             c->on_destroy();
-            c->until_destroyed_.clear();
+            c->drop_until_destroyed();
         }
     }
     auto dead = [](const component* c) { return c->dead_; };
@@ -276,8 +276,7 @@ void world::remove_destroyed() {
     // was ignored by destroy(), so every entry is still valid when it is reached.
     for (game_object* o : queue) {
         if (game_object* p = o->parent_) {
-            auto& kids = p->children_;
-            kids.erase(std::find_if(kids.begin(), kids.end(), [&](auto& k) { return k.get() == o; }));
+            p->children_.erase(o);
         } else if (o->scene_) {
             o->scene_->remove_root(o);
         }
@@ -293,10 +292,9 @@ std::vector<int> place_of(const world& w, const game_object& o) {
     std::vector<int> place;
     const game_object* at = &o;
     for (; at->parent(); at = at->parent()) {
-        const game_object& p = *at->parent();
-        int i = 0;
-        while (p.child(i) != at) ++i;
-        place.push_back(i);
+        const auto& siblings = at->parent()->children();
+        const auto it = std::find_if(siblings.begin(), siblings.end(), [at](const game_object& c) { return &c == at; });
+        place.push_back(static_cast<int>(std::distance(siblings.begin(), it)));
     }
     const scene& s = *at->owner_scene();
     int r = 0;
