@@ -21,17 +21,7 @@ int game_object::child_count() const { return static_cast<int>(std::distance(chi
 
 game_object* game_object::child(int index) const {
     game_object* c = children_.first();
-    for (; index > 0; --index) c = children_.after(c);
-    return c;
-}
-
-int game_object::component_count() const {
-    return static_cast<int>(std::distance(components_.begin(), components_.end()));
-}
-
-component* game_object::component_at(int index) const {
-    component* c = components_.first();
-    for (; index > 0; --index) c = components_.after(c);
+    for (; c && index > 0; --index) c = children_.after(c);
     return c;
 }
 

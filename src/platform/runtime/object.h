@@ -44,6 +44,7 @@ public:
     // The children in order: for (game_object& c : o.children()).
     const auto& children() const { return children_; }
     // By index, for the few objects whose children have fixed places; each walks the list.
+    // child() is nullptr past the last.
     int child_count() const;
     game_object* child(int index) const;
     game_object* find_child(std::string_view child_name) const;
@@ -61,8 +62,6 @@ public:
     }
     // The components in the order they were added: for (component& c : o.components()).
     const auto& components() const { return components_; }
-    int component_count() const;
-    component* component_at(int index) const;
 
     // First component of type T on this object (active or not).
     template <class T> T* get_component() const;
