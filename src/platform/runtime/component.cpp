@@ -8,10 +8,9 @@ world& component::owner_world() const { return *object_->owner_world(); }
 
 const clock& component::time() const { return owner_world().time(); }
 
-component::held_subscriptions& component::held() {
-    if (!held_) held_ = std::make_unique<held_subscriptions>();
-    return *held_;
-}
+subscriptions& component::until_disabled() { return owner_world().held_for(*this).until_disabled; }
+
+subscriptions& component::until_destroyed() { return owner_world().held_for(*this).until_destroyed; }
 
 void component::watch_transform(bool on) {
     if (watches_transform_ == on) return;

@@ -57,8 +57,9 @@ protected:
     void watch_transform(bool on);
     virtual void on_transform_changed() {}
     // For subscriptions made in on_enable, and in awake, respectively.
-    subscriptions& until_disabled() { return held().until_disabled; }
-    subscriptions& until_destroyed() { return held().until_destroyed; }
+    // The world keeps them for the few components that subscribe at all.
+    subscriptions& until_disabled();
+    subscriptions& until_destroyed();
 
 public:
     // Called by the physics when another collider starts to overlap one of this object's
@@ -68,29 +69,18 @@ public:
 private:
     friend class world;
     friend class game_object;
-    // Both holders, made when the component first subscribes: most components never do.
-    struct held_subscriptions {
-        subscriptions until_disabled;
-        subscriptions until_destroyed;
-    };
-    held_subscriptions& held();
-    void drop_until_disabled() {
-        if (held_) held_->until_disabled.clear();
-    }
-    void drop_until_destroyed() {
-        if (held_) held_->until_destroyed.clear();
-    }
-
     game_object* object_ = nullptr;
     component* next_ = nullptr; // in its object's list of components
-    std::unique_ptr<held_subscriptions> held_;
-    bool awoken_ = false;
-    bool enabled_ = false;
-    bool started_ = false;
-    bool dead_ = false; // on_destroy has run; removed from the world at the end of the frame
-    bool has_update_ = true;
-    bool has_fixed_update_ = true;
-    bool watches_transform_ = false;
+    // The flags fill one byte, and a derived class's first small fields the rest of the word
+    // after it: a long course holds a hundred thousand components, most of them looks.
+    bool awoken_ : 1 = false;
+    bool enabled_ : 1 = false;
+    bool started_ : 1 = false;
+    bool dead_ : 1 = false; // on_destroy has run; removed from the world at the end of the frame
+    bool has_update_ : 1 = true;
+    bool has_fixed_update_ : 1 = true;
+    bool watches_transform_ : 1 = false;
+    bool subscribed_ : 1 = false; // the world holds subscriptions for it
 };
 
 } // namespace bl

@@ -85,8 +85,29 @@ void world::disable_all(const std::vector<component*>& off) {
         c->enabled_ = false;
         cancel_routines(*c);
         c->on_disable();
-        c->drop_until_disabled();
+        drop_until_disabled(*c);
     }
+}
+
+// ---------------------------------------------------------------- subscriptions
+
+world::held_subscriptions& world::held_for(component& c) {
+    c.subscribed_ = true;
+    return held_[&c];
+}
+
+void world::drop_until_disabled(component& c) {
+    if (c.subscribed_) held_[&c].until_disabled.clear();
+}
+
+// The last of its subscriptions go, and so does its entry: another component may be made
+// at the same address later.
+void world::drop_until_destroyed(component& c) {
+    if (!c.subscribed_) return;
+    auto it = held_.find(&c);
+    it->second.until_destroyed.clear();
+    held_.erase(it);
+    c.subscribed_ = false;
 }
 
 // ---------------------------------------------------------------- routines
@@ -262,7 +283,7 @@ void world::remove_destroyed() {
             c->dead_ = true;
             cancel_routines(*c);
             c->on_destroy();
-            c->drop_until_destroyed();
+            drop_until_destroyed(*c);
         }
     }
     auto dead = [](const component* c) { return c->dead_; };
@@ -315,17 +336,17 @@ bool world::comes_before(const game_object& a, const game_object& b) const { ret
 
 // Calls `hook` on the first `count` components of the list that are enabled and started,
 // then drops those whose hook turned out to be the empty one (`has` went false).
-template <class Hook>
-void world::call_each(std::vector<component*>& list, size_t count, Hook hook, bool component::*has) {
+template <class Hook, class Has>
+void world::call_each(std::vector<component*>& list, size_t count, Hook hook, Has has) {
     bool dropped = false;
     for (size_t i = 0; i < count; ++i) {
         component* c = list[i];
         if (!c->enabled_ || !c->started_) continue;
         hook(*c);
-        dropped = dropped || !(c->*has);
+        dropped = dropped || !has(*c);
     }
     if (!dropped) return;
-    std::erase_if(list, [has](const component* c) { return !(c->*has); });
+    std::erase_if(list, [has](const component* c) { return !has(*c); });
     give_back_room(list);
 }
 
@@ -338,7 +359,7 @@ void world::give_back_room(std::vector<component*>& list) {
 void world::physics_step() {
     ++clock_.physics_step;
     call_each(fixed_updating_, fixed_updating_.size(), [](component& c) { c.fixed_update(); },
-              &component::has_fixed_update_);
+              [](const component& c) { return c.has_fixed_update_; });
     for (auto& s : systems_) s->physics_step(clock_.fixed_delta);
     resume_routines([this](const routine_entry& e) {
         return e.next.what == wait::kind::physics_step && e.step_requested < clock_.physics_step;
@@ -357,7 +378,7 @@ void world::update_components() {
         }
     }
     if (std::erase_if(starting_, [](const component* c) { return c->started_; }) > 0) give_back_room(starting_);
-    call_each(updating_, updating, [](component& c) { c.update(); }, &component::has_update_);
+    call_each(updating_, updating, [](component& c) { c.update(); }, [](const component& c) { return c.has_update_; });
 }
 
 void world::frame(float delta, float real_delta) {
