@@ -146,6 +146,10 @@ private:
     bool bot_ = false;
 };
 
+// A frame that began in play, apart so that a profile can count those alone
+// (callgrind's --toggle-collect='*frame_in_play*').
+[[gnu::noinline]] void frame_in_play(game& g) { g.frame(); }
+
 // Times `frames` frames one by one; reports the median of those that began in play.
 void time_frames(benchmark::State& state, game& g, int frames) {
     std::vector<double> each;
@@ -154,7 +158,8 @@ void time_frames(benchmark::State& state, game& g, int frames) {
         for (int i = 0; i < frames; ++i) {
             const bool was_playing = g.playing();
             const auto begin = steady::now();
-            g.frame();
+            if (was_playing) frame_in_play(g);
+            else g.frame();
             const double t = seconds_since(begin);
             total += t;
             if (was_playing) each.push_back(t);
@@ -257,7 +262,7 @@ void BM_BroadPhase(benchmark::State& state) {
     }
     auto runner = std::make_unique<bl::game_object>("Runner");
     runner->add_component<bl::collider>()->size = {0.8f, 1.8f, 0.6f};
-    runner->add_component<bl::rigid_body>()->velocity = {0, 0, 7};
+    runner->add_component<bl::rigid_body>()->set_velocity({0, 0, 7});
     root->add_root(std::move(runner));
     w.load_main_scene(std::move(root));
     for (int i = 0; i < 60; ++i) w.frame(0.02f);

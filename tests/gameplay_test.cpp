@@ -527,7 +527,7 @@ TEST(Gameplay, FirstContactWhileWantedStartsAChaseAndTheSecondCatches) {
     EXPECT_EQ(a.CatchCount(), 1);
     EXPECT_EQ(c.player->FollowingPoliceCount(), 1);
     c.frames(1);
-    const vec3 v = c.get<bl::rigid_body>("/Course/Officer_A").velocity;
+    const vec3 v = c.get<bl::rigid_body>("/Course/Officer_A").velocity();
     EXPECT_LT(v.z, 0); // towards her, at z 4 from z 10
     EXPECT_FLOAT_EQ(v.length(), 10 * step_time);
 
@@ -542,7 +542,7 @@ TEST(Gameplay, FirstContactWhileWantedStartsAChaseAndTheSecondCatches) {
     EXPECT_EQ(c.state("/Course/Officer_B"), "Police_Victory");
     EXPECT_FALSE(a.IsFollowing());
     EXPECT_FALSE(b.IsFollowing());
-    EXPECT_EQ(c.get<bl::rigid_body>("/Course/Officer_A").velocity, (vec3{}));
+    EXPECT_EQ(c.get<bl::rigid_body>("/Course/Officer_A").velocity(), (vec3{}));
     EXPECT_EQ(c.result->failed, 1);
     EXPECT_DOUBLE_EQ(c.result->failed_at, c.w.time().game_time); // at once
     EXPECT_FALSE(c.gc->Playing);
@@ -551,6 +551,25 @@ TEST(Gameplay, FirstContactWhileWantedStartsAChaseAndTheSecondCatches) {
     c.advance(1);
     EXPECT_EQ(c.at("/Course/Officer_A").world_position(), officer);
     EXPECT_EQ(c.result->completed, 0);
+}
+
+TEST(Gameplay, AHiddenChasingOfficerStandsAndChasesOnOnceShownAgain) {
+    course c;
+    c.touch("/Course/Officer_A/Zone_Holder/Zone");
+    c.step_aside();
+    c.frames(2);
+    game_object& officer = c.at("/Course/Officer_A");
+    const vec3 hidden_at = officer.world_position();
+    officer.set_active(false);
+    c.frames(5);
+    EXPECT_EQ(officer.world_position(), hidden_at);
+    officer.set_active(true);
+    const float multiplier = c.get<Police>("/Course/Officer_A").SpeedMultiplier();
+    c.frames(2);
+    EXPECT_NE(officer.world_position(), hidden_at);
+    EXPECT_GT(c.get<Police>("/Course/Officer_A").SpeedMultiplier(), multiplier); // its tick runs again
+    // The officer who never met her stands where the level put it.
+    EXPECT_EQ(c.get<bl::rigid_body>("/Course/Officer_B").velocity(), (vec3{}));
 }
 
 TEST(Gameplay, OfficerGivesUpForGoodWhenTheMeterFallsToFifty) {
@@ -564,7 +583,7 @@ TEST(Gameplay, OfficerGivesUpForGoodWhenTheMeterFallsToFifty) {
     c.frames(1);
     EXPECT_TRUE(a.HasGivenUp());
     EXPECT_EQ(c.state("/Course/Officer_A"), "Police_Idle");
-    EXPECT_EQ(c.get<bl::rigid_body>("/Course/Officer_A").velocity, (vec3{}));
+    EXPECT_EQ(c.get<bl::rigid_body>("/Course/Officer_A").velocity(), (vec3{}));
     EXPECT_EQ(c.player->FollowingPoliceCount(), 0);
     c.advance(1.1);
     EXPECT_EQ(c.player_state(), "Walking"); // back to walking after the jump
@@ -572,7 +591,7 @@ TEST(Gameplay, OfficerGivesUpForGoodWhenTheMeterFallsToFifty) {
     c.step_aside();
     c.touch("/Course/Radar");
     c.advance(0.5);
-    EXPECT_EQ(c.get<bl::rigid_body>("/Course/Officer_A").velocity, (vec3{}));
+    EXPECT_EQ(c.get<bl::rigid_body>("/Course/Officer_A").velocity(), (vec3{}));
     EXPECT_EQ(c.player->FollowingPoliceCount(), 0);
 }
 
@@ -582,11 +601,11 @@ TEST(Gameplay, ChaseSpeedGrowsByIncreaseRatioPerSecond) {
     ASSERT_FLOAT_EQ(a._increaseRatio, 0.125f); // the default when the scene gives none
     c.touch("/Course/Officer_A/Zone_Holder/Zone");
     c.step_aside(); // far away, so the chase goes on
-    const float first = c.get<bl::rigid_body>("/Course/Officer_A").velocity.length();
+    const float first = c.get<bl::rigid_body>("/Course/Officer_A").velocity().length();
     c.advance(4 - step_time);
     EXPECT_NEAR(a.SpeedMultiplier(), 1.5f, 1e-4f);
     c.frames(1);
-    EXPECT_NEAR(c.get<bl::rigid_body>("/Course/Officer_A").velocity.length() / first, 1.5f, 1e-4f);
+    EXPECT_NEAR(c.get<bl::rigid_body>("/Course/Officer_A").velocity().length() / first, 1.5f, 1e-4f);
 }
 
 TEST(Gameplay, OfficerMetAtFiftyNeverChasesButTwoLaterContactsCatch) {

@@ -326,7 +326,7 @@ TEST_F(Physics, RigidBodiesCoverTheSameDistanceAtAnyFrameRate) {
         course->set_local_position({5, 0, 0});
         course->set_local_scale({2, 2, 2});
         game_object* officer = course->add_child(std::make_unique<game_object>("Officer"));
-        officer->add_component<bl::rigid_body>()->velocity = {0, 0, 10};
+        officer->add_component<bl::rigid_body>()->set_velocity({0, 0, 10});
         game_object* idle = course->add_child(std::make_unique<game_object>("Idle"));
         idle->set_local_position({0.1f, 0.2f, 0.3f});
         idle->add_component<bl::rigid_body>();
@@ -338,9 +338,46 @@ TEST_F(Physics, RigidBodiesCoverTheSameDistanceAtAnyFrameRate) {
     }
 }
 
+TEST_F(Physics, ABodyAtRestSleepsUntilAVelocityWakesItAndMovesAsIfLookedAtEveryStep) {
+    // Two bodies stepped by the physics, and the same motion added up by hand: a body that
+    // stood still, then was set going, stopped and set going again, ends exactly where an
+    // every-step walk over all bodies leaves it, in the order the bodies joined.
+    game_object* first = object("First", {0, 0, 0});
+    game_object* second = object("Second", {1, 0, 0});
+    auto* a = first->add_component<bl::rigid_body>();
+    auto* b = second->add_component<bl::rigid_body>();
+    sphere(*first, 0.5f, true);
+    sphere(*second, 0.5f, true);
+    frame();
+    vec3 expected_a = first->world_position(), expected_b = second->world_position();
+    const auto step_both = [&](vec3 va, vec3 vb) {
+        expected_a = expected_a + va * step;
+        expected_b = expected_b + vb * step;
+        frame();
+    };
+    b->set_velocity({0, 0, 3.3f});
+    step_both({}, {0, 0, 3.3f});
+    a->set_velocity({0.7f, 0, 1.1f});
+    step_both({0.7f, 0, 1.1f}, {0, 0, 3.3f});
+    b->set_velocity({});
+    step_both({0.7f, 0, 1.1f}, {});
+    step_both({0.7f, 0, 1.1f}, {});
+    b->set_velocity({0, 0, -0.9f});
+    a->set_velocity({});
+    step_both({}, {0, 0, -0.9f});
+    EXPECT_EQ(first->world_position(), expected_a);
+    EXPECT_EQ(second->world_position(), expected_b);
+    EXPECT_EQ(a->velocity(), (vec3{}));
+    // One that left the physics and came back sleeps at rest and wakes as before.
+    second->set_active(false);
+    second->set_active(true);
+    step_both({}, {0, 0, -0.9f});
+    EXPECT_EQ(second->world_position(), expected_b);
+}
+
 TEST_F(Physics, ABodyMovesBeforeContactsAreFound) {
     game_object* officer = object("Officer", {0, 0, 0});
-    officer->add_component<bl::rigid_body>()->velocity = {0, 0, 50}; // 1 unit per step
+    officer->add_component<bl::rigid_body>()->set_velocity({0, 0, 50}); // 1 unit per step
     sphere(*officer, 0.5f, true);
     object("Player", {0, 0, 1.8f})->add_component<collider>();
     frame();
@@ -541,7 +578,7 @@ TEST_F(Physics, SortAndSweepFindsWhatBruteForceFinds) {
         auto o = std::make_unique<game_object>("B" + std::to_string(i));
         o->set_local_position(random_position());
         game_object* body = s->add_root(std::move(o));
-        if (i % 2 == 0) body->add_component<bl::rigid_body>()->velocity = {rng.uniform(-5, 5), 0, rng.uniform(-20, 20)};
+        if (i % 2 == 0) body->add_component<bl::rigid_body>()->set_velocity({rng.uniform(-5, 5), 0, rng.uniform(-20, 20)});
         else body->add_component<bl::rigid_body>();
         const int parts = 2 + i % 2;
         for (int p = 0; p < parts; ++p) {
@@ -591,7 +628,7 @@ TEST(PhysicsTypes, SceneFilesAuthorCollidersAndBodies) {
     ASSERT_NE(sc, nullptr) << error;
     game_object* officer = sc->find_path("/Officer");
     ASSERT_NE(officer, nullptr);
-    EXPECT_EQ(officer->get_component<bl::rigid_body>()->velocity, (vec3{0, 0, 2.5f}));
+    EXPECT_EQ(officer->get_component<bl::rigid_body>()->velocity(), (vec3{0, 0, 2.5f}));
     const collider* zone = sc->find_path("/Officer/Zone")->get_component<collider>();
     EXPECT_EQ(zone->shape, collider_shape::box);
     EXPECT_EQ(zone->center, (vec3{0, 1, -2}));

@@ -27,10 +27,25 @@ std::vector<Police*> All_Active_Police(const bl::world& w) {
 } // namespace
 
 void Police::on_enable() {
-    if (::Game_Control* game = GDG::Game_Control) {
+    if (::Game_Control* game = GDG::Game_Control)
         game->Add_Level_Play_Listener(bl::callback::bind<&Police::Init>(this), until_disabled());
+    if (_isFollowing) Listen_To_Steps();
+}
+
+// FixedTick acts only while the officer chases, so it stands in the per-physics-step list
+// only from the chase's start: a long course's thousands of waiting officers cost a step
+// nothing. Officers' ticks touch nothing of each other's, so where in the list one stands
+// changes nothing.
+void Police::Listen_To_Steps() {
+    if (::Game_Control* game = GDG::Game_Control)
         game->Add_Fixed_Update_Listener(bl::callback::bind<&Police::FixedTick>(this), until_disabled());
-    }
+}
+
+// Called outside the per-physics-step pass only (a contact, a level play): leaving during
+// the pass would make the next listener miss it.
+void Police::Stop_Listening_To_Steps() {
+    if (::Game_Control* game = GDG::Game_Control)
+        game->Remove_Fixed_Update_Listener(bl::callback::bind<&Police::FixedTick>(this));
 }
 
 void Police::Init() {
@@ -56,6 +71,7 @@ void Police::Stand_Down(const ::PlayerInteractions& revived) {
         _isFollowOnce = true;
         _catchCount = 0;
     }
+    Stop_Listening_To_Steps();
     // She appears where she was caught, inside the officer who caught her: that overlap
     // is reported at the next physics step and would chase or catch her on the spot.
     _contactsToSkip = Contacts_With(revived);
@@ -79,7 +95,7 @@ void Police::Play(const char* state) {
 }
 
 void Police::Stop() {
-    if (_rigidbody) _rigidbody->velocity = {};
+    if (_rigidbody) _rigidbody->set_velocity({});
 }
 
 // ---------------------------------------------------------------- the chase
@@ -107,7 +123,7 @@ void Police::Chase() {
     const float distance = towards.length();
     const bl::vec3 direction = distance > 0 ? towards / distance : bl::vec3{};
     // The step length is part of the velocity: _speed is a factor, not units per second.
-    if (_rigidbody) _rigidbody->velocity = direction * (_speed * step * _speedMultiplier);
+    if (_rigidbody) _rigidbody->set_velocity(direction * (_speed * step * _speedMultiplier));
     object().look_at(target);
     _speedMultiplier += step * _increaseRatio;
 }
@@ -133,6 +149,7 @@ void Police::OnHitPlayer(bl::collider& other) {
     if (GDG::Audio_Control) GDG::Audio_Control->Play_Siren();
     _isFollowing = true;
     _player->SetFollowingPoliceCount(_player->FollowingPoliceCount() + 1);
+    Listen_To_Steps();
 }
 
 void Police::Catch() {
@@ -152,4 +169,5 @@ void Police::Celebrate() {
     Play("Police_Victory");
     _isFollowing = false;
     Stop();
+    Stop_Listening_To_Steps();
 }

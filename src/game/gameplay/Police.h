@@ -34,6 +34,8 @@ protected:
     void on_enable() override;
 
 private:
+    void Listen_To_Steps();
+    void Stop_Listening_To_Steps();
     void Stand_Down(const ::PlayerInteractions& revived);
     int Contacts_With(const ::PlayerInteractions& revived) const;
     void GiveUp();

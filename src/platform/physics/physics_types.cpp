@@ -14,7 +14,7 @@ void register_physics_types(type_registry& reg) {
         .field("size", &collider::size)
         .field("radius", &collider::radius)
         .field("is_trigger", &collider::is_trigger);
-    reg.add<rigid_body>("rigid_body").field("velocity", &rigid_body::velocity);
+    reg.add<rigid_body>("rigid_body").field("velocity", &rigid_body::velocity_);
 }
 
 } // namespace bl

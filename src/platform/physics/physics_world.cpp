@@ -78,6 +78,7 @@ void physics_world::add(rigid_body& b) {
     b.index_ = static_cast<std::uint32_t>(bodies_.size());
     bodies_.push_back(&b);
     bodies_changed_ = true;
+    wake(b);
 }
 
 void physics_world::remove(rigid_body& b) {
@@ -85,8 +86,18 @@ void physics_world::remove(rigid_body& b) {
     bodies_[b.index_] = last;
     last->index_ = b.index_;
     bodies_.pop_back();
+    if (b.awake_) std::erase(awake_, &b);
+    b.awake_ = false;
+    awake_in_order_ = false; // the last body took another place
     b.physics_ = nullptr;
     bodies_changed_ = true;
+}
+
+void physics_world::wake(rigid_body& b) {
+    if (b.awake_) return;
+    b.awake_ = true;
+    awake_.push_back(&b);
+    awake_in_order_ = false;
 }
 
 // ---------------------------------------------------------------- the step
@@ -104,11 +115,18 @@ void physics_world::physics_step(float fixed_delta) {
 }
 
 void physics_world::move_bodies(float fixed_delta) {
-    for (rigid_body* b : bodies_) {
-        // A body at rest is left alone, so rounding never creeps into its position.
-        if (b->velocity == vec3{}) continue;
+    if (!awake_in_order_)
+        std::sort(awake_.begin(), awake_.end(), [](const rigid_body* a, const rigid_body* b) { return a->index_ < b->index_; });
+    awake_in_order_ = true;
+    // A body at rest is left alone, so rounding never creeps into its position; it sleeps
+    // until its velocity is set again.
+    std::erase_if(awake_, [](rigid_body* b) {
+        b->awake_ = b->velocity_ != vec3{};
+        return !b->awake_;
+    });
+    for (rigid_body* b : awake_) {
         game_object& o = b->object();
-        o.set_world_position(o.world_position() + b->velocity * fixed_delta);
+        o.set_world_position(o.world_position() + b->velocity_ * fixed_delta);
     }
 }
 

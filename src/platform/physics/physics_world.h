@@ -1,6 +1,7 @@
 #pragma once
 // The physics of a world: the enabled colliders and rigid bodies, and each physics step:
-//   1. every rigid body moves its object by velocity * step length;
+//   1. every rigid body moves its object by velocity * step length (bodies at rest sleep:
+//      the step passes them by until a velocity is set);
 //   2. every collider whose object (or an ancestor) was moved, turned or scaled since the
 //      last step is placed in the world again (the others keep the box they had: a static
 //      course is placed once); the sort-and-sweep broad phase along z offers the pairs near
@@ -96,6 +97,7 @@ private:
     void transform_changed(const collider& c);
     void add(rigid_body& b);
     void remove(rigid_body& b);
+    void wake(rigid_body& b);
 
     void move_bodies(float fixed_delta);
     void place_colliders();
@@ -113,6 +115,10 @@ private:
     std::vector<std::uint32_t> stale_;    // slots to place again at the next step
     std::vector<std::uint32_t> moving_;   // slots whose collider has moved since it joined
     std::vector<rigid_body*> bodies_;
+    // The bodies that may move: woken by a velocity, put to sleep by the step that finds
+    // them at rest. Moved in the order of bodies_, as if every body were looked at.
+    std::vector<rigid_body*> awake_;
+    bool awake_in_order_ = true;
     sort_and_sweep broad_;
     std::vector<report> reports_;
     std::uint64_t next_serial_ = 1;

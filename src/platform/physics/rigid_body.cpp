@@ -9,6 +9,11 @@ rigid_body::~rigid_body() {
     if (physics_) physics_->remove(*this);
 }
 
+void rigid_body::set_velocity(vec3 v) {
+    velocity_ = v;
+    if (physics_) physics_->wake(*this);
+}
+
 void rigid_body::on_enable() {
     if (physics_world* p = physics_world::serving(*this)) p->add(*this);
 }

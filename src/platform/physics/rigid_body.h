@@ -3,6 +3,9 @@
 // found. Colliders on its object and below belong to it: they move with it, its object
 // hears their contacts, and they never report each other. There is no gravity and no
 // collision response; the game steers its bodies by setting the velocity.
+//
+// A body at rest sleeps: the physics step does not look at it (a course holds thousands of
+// officers standing still) until a new velocity wakes it.
 #include <cstdint>
 
 #include "platform/runtime/component.h"
@@ -11,13 +14,15 @@
 namespace bl {
 
 class physics_world;
+class type_registry;
 
 class rigid_body : public component {
 public:
     rigid_body() = default;
     ~rigid_body() override;
 
-    vec3 velocity{}; // world units per second
+    vec3 velocity() const { return velocity_; } // world units per second
+    void set_velocity(vec3 v);
 
 protected:
     void on_enable() override;
@@ -25,8 +30,11 @@ protected:
 
 private:
     friend class physics_world;
+    friend void register_physics_types(type_registry& reg); // the scene files author the velocity
+    vec3 velocity_{};
     physics_world* physics_ = nullptr; // set while registered
     std::uint32_t index_ = 0;
+    bool awake_ = false; // listed among the physics' moving bodies
 };
 
 } // namespace bl
