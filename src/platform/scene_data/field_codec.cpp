@@ -48,8 +48,8 @@ public:
         for (size_t step = 1;;) {
             const size_t end = std::min(path.find('/', step), path.size());
             const std::string_view name = path.substr(step, end - step);
-            at = at ? named(at, static_cast<size_t>(at->child_count()), [at](size_t i) { return at->child(static_cast<int>(i)); }, name)
-                    : named(nullptr, roots_.size(), [this](size_t i) { return roots_[i]; }, name);
+            at = at ? named(at, at->children(), [](game_object& o) { return &o; }, name)
+                    : named(nullptr, roots_, [](game_object* o) { return o; }, name);
             if (!at || end == path.size()) return at;
             step = end + 1;
         }
@@ -58,18 +58,23 @@ public:
 private:
     static constexpr size_t narrow = 16; // lists this short are scanned
 
-    // Among `count` objects, `object(i)` the i-th, the first named `name`; `owner` keys the list.
-    template <class Object>
-    game_object* named(const game_object* owner, size_t count, Object object, std::string_view name) {
-        if (count < narrow) {
-            for (size_t i = 0; i < count; ++i)
-                if (object(i)->name == name) return object(i);
-            return nullptr;
+    // The first object named `name` in `list` (`object` turns an entry into its object);
+    // `owner` keys the list.
+    template <class List, class Object>
+    game_object* named(const game_object* owner, const List& list, Object object, std::string_view name) {
+        size_t scanned = 0;
+        for (auto& entry : list) {
+            if (scanned++ == narrow) return indexed(owner, list, object, name);
+            if (object(entry)->name == name) return object(entry);
         }
-        // A list's names join the index when it is first looked at; its entry under the empty
-        // name (which no object has) marks it as indexed.
+        return nullptr;
+    }
+    // A wide list's names join the index when it is first looked at; its entry under the
+    // empty name (which no object has) marks it as indexed.
+    template <class List, class Object>
+    game_object* indexed(const game_object* owner, const List& list, Object object, std::string_view name) {
         if (index_.emplace(key{owner, {}}, nullptr).second)
-            for (size_t i = 0; i < count; ++i) index_.emplace(key{owner, object(i)->name}, object(i)); // keeps the first
+            for (auto& entry : list) index_.emplace(key{owner, object(entry)->name}, object(entry)); // keeps the first
         const auto it = index_.find(key{owner, name});
         return it == index_.end() ? nullptr : it->second;
     }
