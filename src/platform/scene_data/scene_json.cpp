@@ -1,5 +1,6 @@
 #include "platform/scene_data/scene_json.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -191,12 +192,15 @@ private:
     using member_index = std::unique_ptr<std::unordered_map<std::string_view, std::size_t>>;
     static constexpr std::size_t members_scanned = 16;
 
+    static bool same_key(std::string_view a, std::string_view b) {
+        return a.size() == b.size() && (a.empty() || a[0] == b[0]) && a == b;
+    }
     std::string_view key_at(std::size_t slot) const { return doc_.text_of(doc_.nodes_[stack_[slot]]); }
     void add_member(std::size_t base, member_index& members, std::uint32_t key, std::uint32_t member) {
         const std::string_view name = doc_.text_of(at(key));
         if (!members && stack_.size() - base < 2 * members_scanned) {
             for (std::size_t i = base; i < stack_.size(); i += 2)
-                if (key_at(i) == name) {
+                if (same_key(key_at(i), name)) {
                     stack_[i + 1] = member;
                     return;
                 }
@@ -222,7 +226,9 @@ private:
     bool string(std::uint32_t index) {
         ++at_;
         const char* start = at_;
-        while (at_ != end_) {
+        for (;;) {
+            skip_plain_run();
+            if (at_ == end_) return false;
             const auto c = static_cast<unsigned char>(*at_);
             if (c == '"') {
                 at(index).text = start;
@@ -231,13 +237,32 @@ private:
                 return true;
             }
             if (c == '\\') return escaped_string(index, start);
-            if (c < 0x20) return false;
-            if (c < 0x80)
-                ++at_;
-            else if (!utf8_sequence())
-                return false;
+            if (c < 0x20 || !utf8_sequence()) return false;
         }
-        return false;
+    }
+
+    // Past the bytes that stand for themselves in a string (printable ASCII but '"' and '\\'),
+    // eight at a time where it can.
+    void skip_plain_run() {
+        static_assert(std::endian::native == std::endian::little, "the first stop is the lowest byte");
+        constexpr std::uint64_t ones = 0x0101010101010101, highs = 0x8080808080808080;
+        const auto zero_bytes = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
+        while (end_ - at_ >= 8) {
+            std::uint64_t eight = 0;
+            std::memcpy(&eight, at_, 8);
+            // Each kind of stop marks its byte's high bit; borrows may mark bytes after a
+            // true stop, never one before it, so the lowest mark is the first stop.
+            const std::uint64_t stops = zero_bytes(eight ^ (ones * '"')) | zero_bytes(eight ^ (ones * '\\')) |
+                                        ((eight - ones * 0x20) & ~eight & highs) | (eight & highs);
+            if (stops != 0) {
+                at_ += std::countr_zero(stops) / 8;
+                return;
+            }
+            at_ += 8;
+        }
+        while (at_ != end_ && *at_ != '"' && *at_ != '\\' && static_cast<unsigned char>(*at_) >= 0x20 &&
+               static_cast<unsigned char>(*at_) < 0x80)
+            ++at_;
     }
 
     bool escaped_string(std::uint32_t index, const char* start) {
