@@ -102,7 +102,10 @@ private:
     node& at(std::uint32_t index) { return doc_.nodes_[index]; }
 
     void skip_space() {
-        while (at_ != end_ && (*at_ == ' ' || *at_ == '\n' || *at_ == '\r' || *at_ == '\t')) ++at_;
+        // Past JSON's four spaces; any byte above ' ' is none of them.
+        while (at_ != end_ && static_cast<unsigned char>(*at_) <= ' ' &&
+               (*at_ == ' ' || *at_ == '\n' || *at_ == '\r' || *at_ == '\t'))
+            ++at_;
     }
     bool next_is(char c) {
         skip_space();
@@ -171,6 +174,7 @@ private:
         if (!open(kind::object, index)) return false;
         const std::size_t base = stack_.size();
         member_index members;
+        std::uint64_t key_marks = 0;
         if (!next_is('}')) {
             do {
                 skip_space();
@@ -179,7 +183,7 @@ private:
                 if (!string(key) || !next_is(':')) return false;
                 std::uint32_t member = 0;
                 if (!value(member)) return false;
-                add_member(base, members, key, member);
+                add_member(base, members, key_marks, key, member);
             } while (next_is(','));
             if (!next_is('}')) return false;
         }
@@ -196,10 +200,16 @@ private:
         return a.size() == b.size() && (a.empty() || a[0] == b[0]) && a == b;
     }
     std::string_view key_at(std::size_t slot) const { return doc_.text_of(doc_.nodes_[stack_[slot]]); }
-    void add_member(std::size_t base, member_index& members, std::uint32_t key, std::uint32_t member) {
+    // `key_marks` has a bit for each length and first byte of the object's keys so far: a key
+    // whose bit is not set yet cannot have come before.
+    void add_member(std::size_t base, member_index& members, std::uint64_t& key_marks, std::uint32_t key,
+                    std::uint32_t member) {
         const std::string_view name = doc_.text_of(at(key));
+        const std::uint64_t mark = std::uint64_t{1} << ((name.size() + (name.empty() ? 0u : static_cast<unsigned char>(name[0]))) % 64);
+        const bool maybe_again = (key_marks & mark) != 0;
+        key_marks |= mark;
         if (!members && stack_.size() - base < 2 * members_scanned) {
-            for (std::size_t i = base; i < stack_.size(); i += 2)
+            for (std::size_t i = base; maybe_again && i < stack_.size(); i += 2)
                 if (same_key(key_at(i), name)) {
                     stack_[i + 1] = member;
                     return;
