@@ -374,7 +374,38 @@ private:
         return true;
     }
 
-    bool number(std::uint32_t& index) {
+    bool number(std::uint32_t& index) { return short_number(index) || any_number(index); }
+
+    // The usual number, read in one go: at most 15 digits, maybe a fraction, no exponent. Its
+    // digits fit a double exactly, and so does the power of ten that divides them, so one
+    // rounding gives the value strtod gives. Anything else is left to any_number().
+    bool short_number(std::uint32_t& index) {
+        const char* p = at_;
+        const bool negative = *p == '-';
+        if (negative) ++p;
+        const char* whole = p;
+        std::uint64_t digits = 0;
+        while (p != end_ && is_digit(*p)) digits = digits * 10 + static_cast<std::uint64_t>(*p++ - '0');
+        const std::ptrdiff_t whole_digits = p - whole;
+        if (whole_digits == 0 || (whole_digits > 1 && *whole == '0')) return false;
+        std::ptrdiff_t fraction_digits = 0;
+        if (p != end_ && *p == '.') {
+            const char* fraction = ++p;
+            while (p != end_ && is_digit(*p)) digits = digits * 10 + static_cast<std::uint64_t>(*p++ - '0');
+            fraction_digits = p - fraction;
+            if (fraction_digits == 0) return false;
+        }
+        if (whole_digits + fraction_digits > 15 || (p != end_ && (*p == 'e' || *p == 'E'))) return false;
+        at_ = p;
+        index = add(kind::floating);
+        node& n = at(index);
+        if (fraction_digits == 0) return fitting_integer(digits, negative, n);
+        const double v = static_cast<double>(digits) / exact_powers_of_ten[fraction_digits];
+        n.floating = negative ? -v : v;
+        return true;
+    }
+
+    bool any_number(std::uint32_t& index) {
         const char* start = at_;
         const bool negative = *at_ == '-';
         if (negative) ++at_;
