@@ -1,5 +1,6 @@
 #include "platform/runtime/component.h"
 
+#include "platform/runtime/deferred_update.h"
 #include "platform/runtime/world.h"
 
 namespace bl {
@@ -14,7 +15,14 @@ void component::watch_transform(bool on) {
     for (game_object* o = object_; o; o = o->parent_) {
         if (on) ++o->watchers_below_;
         else --o->watchers_below_;
+        // What a deferred update does to the object must now be seen every frame.
+        if (on && o->deferred_) resume_deferred_updates(*o);
     }
+}
+
+void component::resume_deferred_updates(game_object& o) {
+    for (const auto& c : o.components_)
+        if (c->defers_) o.owner_world()->resume_updates(static_cast<deferred_update&>(*c));
 }
 
 void component::start_routine(std::unique_ptr<routine> r) {

@@ -8,6 +8,7 @@
 // A component's subscriptions to listener lists can be held for it: those added through
 // until_disabled() are removed right after its on_disable, those added through
 // until_destroyed() right after its on_destroy.
+#include <cstdint>
 #include <memory>
 
 #include "platform/runtime/routine.h"
@@ -55,6 +56,7 @@ protected:
     // While on, on_transform_changed is called whenever this object or one of its ancestors
     // is moved, turned or scaled (the physics keeps its colliders' world boxes this way).
     void watch_transform(bool on);
+    static void resume_deferred_updates(game_object& o);
     virtual void on_transform_changed() {}
     // For subscriptions made in on_enable, and in awake, respectively.
     subscriptions& until_disabled() { return until_disabled_; }
@@ -68,14 +70,23 @@ public:
 private:
     friend class world;
     friend class game_object;
+    friend class deferred_update;
     game_object* object_ = nullptr;
-    bool awoken_ = false;
-    bool enabled_ = false;
-    bool started_ = false;
-    bool dead_ = false; // on_destroy has run; removed from the world at the end of the frame
-    bool has_update_ = true;
-    bool has_fixed_update_ = true;
-    bool watches_transform_ = false;
+    // The flags share one word with the order of awakening, which is the order of the update
+    // list: a component stays as small as it was.
+    std::uint64_t serial_ : 40 = 0; // 1 for the first component awoken in the world, and so on
+    bool awoken_ : 1 = false;
+    bool enabled_ : 1 = false;
+    bool started_ : 1 = false;
+    bool dead_ : 1 = false; // on_destroy has run; removed from the world at the end of the frame
+    bool has_update_ : 1 = true;
+    bool has_fixed_update_ : 1 = true;
+    bool watches_transform_ : 1 = false;
+    // deferred_update's: it owes frames, it is in the world's list of those that may, it
+    // asked to be updated every frame again.
+    bool defers_ : 1 = false;
+    bool listed_ : 1 = false;
+    bool resuming_ : 1 = false;
     subscriptions until_disabled_;
     subscriptions until_destroyed_;
 };

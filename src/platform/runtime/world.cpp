@@ -1,7 +1,9 @@
 #include "platform/runtime/world.h"
 
 #include <algorithm>
+#include <bit>
 
+#include "platform/runtime/deferred_update.h"
 #include "platform/services/debug_log.h"
 #include "platform/services/printable_text.h"
 
@@ -11,6 +13,9 @@ namespace {
 // Timed waits end when the game clock has reached their wake time; this slack absorbs the
 // rounding of summing frame steps, so a 0.1 s wait at 60 frames per second takes 6 frames.
 constexpr double wake_slack = 1e-6;
+// The frame deltas kept for deferred updates: past this many runs of them (a window's wall
+// clock makes one a frame), everything owed is settled and the log starts again.
+constexpr std::size_t most_delta_runs = 4096;
 } // namespace
 
 bool is_identifier(std::string_view name) {
@@ -29,6 +34,8 @@ world::~world() {
     starting_.clear();
     updating_.clear();
     fixed_updating_.clear();
+    deferred_.clear();
+    resuming_.clear();
     scenes_.clear();
 }
 
@@ -68,6 +75,7 @@ void world::enable_all(std::vector<component*>& on) {
         if (!c->object_->active_in_hierarchy_ || c->enabled_ || c->dead_) continue;
         if (!c->awoken_) {
             c->awoken_ = true;
+            c->serial_ = ++awakened_;
             starting_.push_back(c);
             updating_.push_back(c);
             fixed_updating_.push_back(c);
@@ -269,6 +277,8 @@ void world::remove_destroyed() {
     std::erase_if(starting_, dead);
     std::erase_if(updating_, dead);
     std::erase_if(fixed_updating_, dead);
+    std::erase_if(deferred_, dead);
+    std::erase_if(resuming_, dead);
     std::vector<game_object*> queue;
     queue.swap(destroy_queue_);
     ++removals_;
@@ -313,21 +323,75 @@ std::vector<int> place_of(const world& w, const game_object& o) {
 
 bool world::comes_before(const game_object& a, const game_object& b) const { return place_of(*this, a) < place_of(*this, b); }
 
+// ---------------------------------------------------------------- deferred updates
+
+std::int64_t world::updates_done(const component& c) const {
+    if (!in_update_pass_) return updated_frame_;
+    // Those that joined after the pass began have nothing to do in it.
+    const bool passed = c.serial_ < pass_at_ || c.serial_ >= pass_end_;
+    return passed ? clock_.frame : clock_.frame - 1;
+}
+
+void world::log_delta() {
+    if (deltas_.size() >= most_delta_runs) settle_all_deferred();
+    const bool same = !deltas_.empty() && std::bit_cast<std::uint32_t>(deltas_.back().delta) ==
+                                              std::bit_cast<std::uint32_t>(clock_.delta);
+    if (!same) deltas_.push_back({clock_.frame, clock_.delta});
+}
+
+void world::settle_all_deferred() {
+    // Between frames: everything is settled through the last one, so no earlier delta is needed.
+    for (deferred_update* d : deferred_) d->settle();
+    std::erase_if(deferred_, [](deferred_update* d) {
+        d->listed_ = d->defers_;
+        return !d->defers_;
+    });
+    deltas_.erase(deltas_.begin(), deltas_.end() - 1);
+}
+
+void world::list_deferred(deferred_update& d) {
+    if (d.listed_) return;
+    d.listed_ = true;
+    deferred_.push_back(&d);
+}
+
+void world::resume_updates(deferred_update& d) {
+    if (d.resuming_) return;
+    d.resuming_ = true;
+    resuming_.push_back(&d);
+}
+
+void world::take_back_resumed() {
+    // Between frames, so no pass is walking the update list: each goes back to its place in
+    // the update order, with what it owed paid.
+    for (deferred_update* d : resuming_) {
+        d->resuming_ = false;
+        if (!d->enabled_ || d->has_update_) continue;
+        d->settle();
+        d->stop_deferring();
+        d->has_update_ = true;
+        const auto at = std::upper_bound(updating_.begin(), updating_.end(), d->serial_,
+                                         [](std::uint64_t serial, const component* c) { return serial < c->serial_; });
+        updating_.insert(at, d);
+    }
+    resuming_.clear();
+}
+
 // ---------------------------------------------------------------- the frame
 
 // Calls `hook` on the first `count` components of the list that are enabled and started,
 // then drops those whose hook turned out to be the empty one (`has` went false).
-template <class Hook>
-void world::call_each(std::vector<component*>& list, size_t count, Hook hook, bool component::*has) {
+template <class Hook, class Has>
+void world::call_each(std::vector<component*>& list, size_t count, Hook hook, Has has) {
     bool dropped = false;
     for (size_t i = 0; i < count; ++i) {
         component* c = list[i];
         if (!c->enabled_ || !c->started_) continue;
         hook(*c);
-        dropped = dropped || !(c->*has);
+        dropped = dropped || !has(*c);
     }
     if (!dropped) return;
-    std::erase_if(list, [has](const component* c) { return !(c->*has); });
+    std::erase_if(list, [has](const component* c) { return !has(*c); });
     give_back_room(list);
 }
 
@@ -340,7 +404,7 @@ void world::give_back_room(std::vector<component*>& list) {
 void world::physics_step() {
     ++clock_.physics_step;
     call_each(fixed_updating_, fixed_updating_.size(), [](component& c) { c.fixed_update(); },
-              &component::has_fixed_update_);
+              [](const component& c) { return c.has_fixed_update_; });
     for (auto& s : systems_) s->physics_step(clock_.fixed_delta);
     resume_routines([this](const routine_entry& e) {
         return e.next.what == wait::kind::physics_step && e.step_requested < clock_.physics_step;
@@ -351,6 +415,9 @@ void world::update_components() {
     // Components awoken during this pass wait for the next frame.
     const size_t starting = starting_.size();
     const size_t updating = updating_.size();
+    in_update_pass_ = true;
+    pass_at_ = 0;
+    pass_end_ = awakened_ + 1;
     for (size_t i = 0; i < starting; ++i) {
         component* c = starting_[i];
         if (c->enabled_ && !c->started_) {
@@ -359,7 +426,15 @@ void world::update_components() {
         }
     }
     if (std::erase_if(starting_, [](const component* c) { return c->started_; }) > 0) give_back_room(starting_);
-    call_each(updating_, updating, [](component& c) { c.update(); }, &component::has_update_);
+    call_each(
+        updating_, updating,
+        [this](component& c) {
+            pass_at_ = c.serial_;
+            c.update();
+        },
+        [](const component& c) { return c.has_update_; });
+    in_update_pass_ = false;
+    updated_frame_ = clock_.frame;
 }
 
 void world::frame(float delta, float real_delta) {
@@ -368,6 +443,8 @@ void world::frame(float delta, float real_delta) {
     clock_.delta = delta * clock_.time_scale;
     clock_.game_time += clock_.delta;
     clock_.real_time += real_delta;
+    log_delta();
+    take_back_resumed();
 
     for (auto& s : systems_) s->input_step();
 
