@@ -1,7 +1,7 @@
 #include "platform/runtime/world.h"
 
 #include <algorithm>
-#include <bit>
+#include <cstring>
 
 #include "platform/runtime/deferred_update.h"
 #include "platform/services/debug_log.h"
@@ -334,8 +334,8 @@ std::int64_t world::updates_done(const component& c) const {
 
 void world::log_delta() {
     if (deltas_.size() >= most_delta_runs) settle_all_deferred();
-    const bool same = !deltas_.empty() && std::bit_cast<std::uint32_t>(deltas_.back().delta) ==
-                                              std::bit_cast<std::uint32_t>(clock_.delta);
+    // The same bits, -0 and NaN included: replays must add exactly what was added.
+    const bool same = !deltas_.empty() && std::memcmp(&deltas_.back().delta, &clock_.delta, sizeof(float)) == 0;
     if (!same) deltas_.push_back({clock_.frame, clock_.delta});
 }
 
