@@ -23,6 +23,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/game_types.h"
@@ -31,6 +32,7 @@
 #include "frame/GDG.h"
 #include "level/Game_Control.h"
 #include "platform/hosts/headless/headless_host.h"
+#include "platform/hosts/native/sqlite_store.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
@@ -118,6 +120,7 @@ public:
     bool ok() const { return host_ != nullptr; }
     const std::string& error() const { return error_; }
     bl::world& w() { return host_->game_world(); }
+    bl::key_value_store& store() { return host_->store(); }
 
     void frame() { w().frame(frame_step, frame_step); }
     bool playing() const { return GDG::Game_Control && GDG::Game_Control->Playing; }
@@ -319,16 +322,28 @@ void BM_StartUp(benchmark::State& state) {
     state.SetLabel(later ? "a later start" : "a first start");
 }
 
-// One Save_Game_Data with the shipped shop, on SQLite, durable.
+// One Save_Game_Data with the shipped shop, on SQLite: what the frame pays (the time; the
+// longest in `longest_ms`), and how long until the save is synced to the disk (`durable_ms`),
+// each save alone. The game runs a moment first, as it does before any save comes: long
+// enough for the store's syncer to start its log afresh.
 void BM_Save(benchmark::State& state) {
     game g(shipped_levels().front(), nullptr, false);
     if (!g.ok()) return state.SkipWithError(g.error().c_str());
     g.frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    auto& store = dynamic_cast<bl::sqlite_store&>(g.store());
+    double durable = 0, longest = 0;
     for (auto _ : state) {
         const auto begin = steady::now();
         GDG::Game_Control->Save_Game_Data();
-        state.SetIterationTime(seconds_since(begin));
+        const double frame = seconds_since(begin);
+        state.SetIterationTime(frame);
+        longest = std::max(longest, frame);
+        store.wait_until_synced();
+        durable += seconds_since(begin);
     }
+    state.counters["longest_ms"] = longest * 1e3;
+    state.counters["durable_ms"] = durable * 1e3 / static_cast<double>(state.iterations());
 }
 
 // Ten minutes of play through every screen by the bot, saves and report log on disk.

@@ -30,6 +30,7 @@
 #include "platform/hosts/desktop/frame_pacer.h"
 #include "platform/hosts/desktop/pointer_input.h"
 #include "platform/hosts/desktop/rumble_haptics.h"
+#include "platform/hosts/native/desktop_module.h"
 #include "platform/run/command_line.h"
 #include "platform/runtime/runtime.h"
 #include "platform/ui/ui_canvas.h"
@@ -56,6 +57,12 @@ const std::string fixture_dir = std::string(BRIGHTLANE_FIXTURES) + "/desktop";
 // Mesa's allocations that live until exit are not the game's leaks, but the sanitizer can
 // only tell whose they are while Mesa's libraries stay loaded; SDL unloads them at exit. So
 // the libraries are preloaded, which keeps them, and named in the suppressions.
+//
+// The window's other libraries come with the desktop module, loaded while the program runs,
+// so their thread-local blocks are dynamic ones. The sanitizers' runtime of GCC 12 takes such
+// a block for an old glibc's when it happens to sit at a certain offset in its page, and its
+// check at exit then crashes now and then ("Tracer caught signal 11"); it is told not to
+// track those blocks (intercept_tls_get_addr=0).
 std::string display_environment() {
     std::string preload;
     for (const char* lib : {"libEGL_mesa.so.0", "libGLX_mesa.so.0", "dri/swrast_dri.so"}) {
@@ -63,7 +70,7 @@ std::string display_environment() {
         if (fs::exists(path)) preload += (preload.empty() ? "" : " ") + path;
     }
     std::string env = "LSAN_OPTIONS=suppressions=" + shell_quoted(fixture_dir + "/lsan.supp") +
-                      " ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\" ";
+                      " ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0:intercept_tls_get_addr=0\" ";
     if (!preload.empty()) env += "LD_PRELOAD=" + shell_quoted(preload) + " ";
     const char* display = std::getenv("DISPLAY");
     return env + (display && *display ? "" : "SDL_VIDEODRIVER=offscreen ");
@@ -240,6 +247,38 @@ TEST(DesktopProgram, BadCommandLinesExit2) {
         EXPECT_EQ(r.status, 2) << c.args << "\n" << r.err;
         EXPECT_NE(r.err.find("\n" + c.usage + "\n"), std::string::npos) << c.args << "\n" << r.err;
     }
+}
+
+// ---------------------------------------------------------------- the desktop module
+
+// The dynamic loader names every library it maps (LD_DEBUG=libs): a headless run maps the
+// store's and none of the window's or the sound's, nor the module that brings them.
+TEST(DesktopModule, AHeadlessRunLoadsNoneOfTheWindowsLibraries) {
+    scratch_dir scratch;
+    const run_result r = run_game(scratch, "--headless --frames 1 --scenes " + shell_quoted(fixture_dir), "LD_DEBUG=libs ");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("libsqlite3"), std::string::npos) << r.err;
+    for (const char* library : {"libSDL2", "libopenal", "libX11", "libasound", bl::desktop_module_file})
+        EXPECT_EQ(r.err.find(library), std::string::npos) << library << "\n" << r.err;
+}
+
+// The module is looked for beside the program's own file, so a copy of the program alone has
+// none: the window run says so in one line, names the file and saves nothing.
+TEST(DesktopModule, WithoutTheModuleAWindowRunSaysSoInOneLineAndExits1) {
+    scratch_dir scratch;
+    const std::string program = scratch.file("alone/brightlane");
+    fs::create_directories(fs::path(program).parent_path());
+    fs::copy_file(std::string(BRIGHTLANE_BINARY_DIR) + "/brightlane", program);
+    const std::string err = scratch.file("err.txt");
+    const int raw = std::system((display_environment() + shell_quoted(program) + " --scenes " + shell_quoted(fixture_dir) +
+                                 " --data-dir " + shell_quoted(scratch.file("data")) + " 2>" + shell_quoted(err))
+                                    .c_str());
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << raw;
+    const std::vector<std::string> lines = lines_of(read_text(err));
+    ASSERT_EQ(lines.size(), 1u) << read_text(err);
+    EXPECT_NE(lines[0].find(scratch.file("alone/") + bl::desktop_module_file), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("--headless"), std::string::npos) << lines[0];
+    EXPECT_FALSE(fs::exists(scratch.file("data")));
 }
 
 // ---------------------------------------------------------------- pointer and rumble

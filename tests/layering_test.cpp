@@ -55,4 +55,28 @@ TEST(Layering, TheCheckSeesTheGamesIncludes) {
     EXPECT_FALSE(game_includes.empty());
 }
 
+// The program holds the runtime and the game; the window, its drawing and the sound are the
+// desktop module (platform/hosts/native/desktop_module.h), which the program loads only for a
+// window. So no file of the program includes the module's headers but the window's options.
+bool in_desktop_module_or_web_build(std::string_view file) {
+    return file.starts_with("platform/hosts/desktop/") || file.starts_with("platform/render/") ||
+           file.starts_with("platform/hosts/native/openal_audio_device.") || file.starts_with("platform/hosts/web/") ||
+           file.starts_with("app/brightlane_web.cpp");
+}
+
+bool desktop_module_header(std::string_view header) {
+    return (header.starts_with("platform/hosts/desktop/") && !header.starts_with("platform/hosts/desktop/desktop_options.h")) ||
+           header.starts_with("platform/render/") || header.starts_with("platform/hosts/native/openal_audio_device.h");
+}
+
+TEST(Layering, TheProgramIncludesNoneOfTheDesktopModulesHeaders) {
+    const auto module_includes = includes_refused(source_dir, [](std::string_view h) { return !desktop_module_header(h); });
+    std::vector<std::string> refused;
+    for (const std::string& line : module_includes)
+        if (!in_desktop_module_or_web_build(line)) refused.push_back(line);
+    EXPECT_EQ(refused, std::vector<std::string>{});
+    // The module's own files include them: the check reads the tree the build uses.
+    EXPECT_GT(module_includes.size(), refused.size());
+}
+
 } // namespace

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +19,22 @@
 #include "platform/hosts/native/data_dir.h"
 #include "platform/hosts/native/sqlite_store.h"
 #include "platform/services/debug_log.h"
+
+namespace {
+
+// The disk syncs SQLite asks for, on the thread that asks and on any thread. SQLite is a shared
+// library, so its calls reach this definition, which passes them on to the C library's.
+thread_local int syncs_on_this_thread = 0;
+std::atomic<int> syncs_on_any_thread{0};
+
+} // namespace
+
+extern "C" int fdatasync(int fd) {
+    ++syncs_on_this_thread;
+    ++syncs_on_any_thread;
+    static const auto next = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fdatasync"));
+    return next(fd);
+}
 
 namespace {
 
@@ -142,6 +160,38 @@ TEST_F(SqliteStore, CrashInsideGroupKeepsThePreviousSave) {
     store->set_int("Coins", 5);
     store.reset();
     EXPECT_EQ(open_store()->all(), old_save);
+}
+
+// A save waits for no disk: the commit returns without a sync, and the store's syncer syncs
+// it after, also once the log has grown long and been copied into the database file.
+// Closing copies the log back, so the database file alone holds every save.
+TEST_F(SqliteStore, ASaveWaitsForNoDiskAndIsSyncedAfter) {
+    auto store = open_store();
+    auto save_all = [&](const values& saved) {
+        bl::store_group group(*store);
+        for (const auto& [key, value] : saved) store->set(key, value);
+        return group.commit();
+    };
+    // The store's first write may start its log, which syncs the log's header.
+    ASSERT_TRUE(save_all({{"Coins", 1}}));
+    const struct {
+        const char* what;
+        int writes_before; // one page of the log each
+    } cases[] = {{"a save", 0}, {"a save after the log was checkpointed", 1000}};
+    for (const auto& c : cases) {
+        for (int i = 0; i < c.writes_before; ++i) store->set_int("Filler", i);
+        store->wait_until_synced();
+        const int here = syncs_on_this_thread, anywhere = syncs_on_any_thread;
+        ASSERT_TRUE(save_all(old_save));
+        EXPECT_EQ(syncs_on_this_thread - here, 0) << c.what;
+        store->wait_until_synced();
+        EXPECT_GT(syncs_on_any_thread - anywhere, 0) << c.what;
+    }
+    store.reset();
+    EXPECT_FALSE(fs::exists(path() + "-wal"));
+    values expected = old_save;
+    expected["Filler"] = 999;
+    EXPECT_EQ(open_store()->all(), expected);
 }
 
 // The disk is full (no file may grow) while `body` runs.

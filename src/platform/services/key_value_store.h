@@ -18,7 +18,8 @@ public:
     virtual ~key_value_store() = default;
 
     virtual std::optional<store_value> get(std::string_view key) const = 0;
-    // A write is durable when the call returns, unless it is inside a group.
+    // A write has landed when the call returns, unless it is inside a group: it reads back,
+    // and a crash of the program keeps it.
     virtual void set(std::string_view key, const store_value& value) = 0;
     virtual void remove(std::string_view key) = 0;
     // Every key with its value, in key order (for --dump-store and tests).

@@ -15,6 +15,7 @@
 #include <limits>
 #include <optional>
 
+#include "platform/hosts/native/wal_syncer.h"
 #include "platform/services/debug_log.h"
 #include "platform/services/printable_text.h"
 
@@ -263,9 +264,10 @@ std::unique_ptr<sqlite_store> sqlite_store::connect(const std::string& path, std
     if (rc != SQLITE_OK) return fail("cannot open the store");
     // Setting up may wait a while for another running copy of the game.
     sqlite3_busy_timeout(raw, setup_busy_ms);
-    // FULL syncs the log at every commit, so a write that has returned survives a power cut.
+    // NORMAL syncs the log only at checkpoints, so a commit waits for no disk: the syncer
+    // syncs it off the frame.
     std::int64_t application_id = 0;
-    bool ready = sqlite3_exec(raw, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;", nullptr, nullptr,
+    bool ready = sqlite3_exec(raw, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;", nullptr, nullptr,
                               nullptr) == SQLITE_OK &&
                  query_int(raw, "PRAGMA application_id", application_id) == SQLITE_OK;
     if (ready && application_id == 0)
@@ -280,9 +282,33 @@ std::unique_ptr<sqlite_store> sqlite_store::connect(const std::string& path, std
     return store;
 }
 
-sqlite_store::sqlite_store(std::string path, owned_connection db) : path_(std::move(path)), db_(std::move(db)) {}
+namespace {
 
-sqlite_store::~sqlite_store() { roll_back(); }
+int on_commit(void* syncer, sqlite3*, const char*, int log_pages) {
+    static_cast<wal_syncer*>(syncer)->committed(log_pages);
+    return SQLITE_OK;
+}
+
+} // namespace
+
+sqlite_store::sqlite_store(std::string path, owned_connection db)
+    : path_(std::move(path)), db_(std::move(db)), syncer_(std::make_unique<wal_syncer>(path_)) {
+    // The hook also turns off this connection's automatic checkpoints: the syncer runs them.
+    sqlite3_wal_hook(db_.get(), on_commit, syncer_.get());
+}
+
+sqlite_store::~sqlite_store() {
+    roll_back();
+    group_writes_ = {};
+    // Every commit is synced before the connection closes; closing then copies the log into
+    // the database file.
+    sqlite3_wal_hook(db_.get(), nullptr, nullptr);
+    syncer_->wait_until_synced();
+    report_sync_failure();
+    syncer_.reset();
+}
+
+void sqlite_store::wait_until_synced() { syncer_->wait_until_synced(); }
 
 bool sqlite_store::prepare_statements() {
     const std::pair<owned_statement*, const char*> statements[] = {
@@ -355,6 +381,7 @@ std::map<std::string, std::string> sqlite_store::unreadable() const {
 
 void sqlite_store::begin_group() {
     if (group_depth_++ > 0) return;
+    group_writes_ = hold_writes();
     // IMMEDIATE takes the write lock now, so the group cannot fail half-way for want of it.
     group_failed_ = !exec("BEGIN IMMEDIATE", "cannot start a group of writes");
 }
@@ -368,6 +395,7 @@ bool sqlite_store::commit_group() {
         landed = false;
     }
     group_failed_ = false;
+    group_writes_ = {};
     return landed;
 }
 
@@ -375,6 +403,9 @@ void sqlite_store::write(sqlite3_stmt* statement, std::string_view what) {
     // Once a write of a group has failed the group is lost; landing its later writes one by one
     // would leave a mix of two saves.
     if (group_failed_) return;
+    // Outside a group the write is a transaction of its own.
+    std::unique_lock<std::mutex> alone;
+    if (group_depth_ == 0) alone = hold_writes();
     if (!run(statement, what) && group_depth_ > 0) {
         group_failed_ = true;
         roll_back();
@@ -401,6 +432,16 @@ void sqlite_store::roll_back() {
 
 void sqlite_store::log_failure(std::string_view what) const {
     debug_log(printable(path_) + ": " + std::string(what) + " (" + message_of(db_.get()) + ")");
+}
+
+std::unique_lock<std::mutex> sqlite_store::hold_writes() {
+    report_sync_failure();
+    return std::unique_lock(syncer_->writes());
+}
+
+void sqlite_store::report_sync_failure() {
+    if (auto why = syncer_->take_failure())
+        debug_log(printable(path_) + ": cannot sync a save to the disk (" + *why + "); a power cut may lose it");
 }
 
 } // namespace bl

@@ -1,9 +1,12 @@
 #pragma once
 // The desktop's key-value store: one SQLite database file in WAL mode with one `prefs` table.
-// A write outside a group is its own transaction, synced to disk before the call returns; a
-// group is one transaction, so a crash in the middle of a save leaves the previous save whole.
-// Failures after opening go to the debug log as one line naming the file; nothing throws.
+// A write outside a group is its own transaction; a group is one transaction, so a crash in
+// the middle of a save leaves the previous save whole. A commit has landed when the call
+// returns: it is read back, and a crash of the game keeps it. It is synced to the disk
+// against a power cut a few milliseconds later, off the frame (wal_syncer.h). Failures after
+// opening go to the debug log as one line naming the file; nothing throws.
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -14,6 +17,8 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace bl {
+
+class wal_syncer;
 
 class sqlite_store final : public key_value_store {
 public:
@@ -42,6 +47,10 @@ public:
     void begin_group() override;
     bool commit_group() override;
 
+    // Blocks until every commit so far is synced to the disk (benchmarks and tests; the game
+    // never waits for it). Not inside a group: the syncer may need the write access it holds.
+    void wait_until_synced();
+
 private:
     struct connection_closer {
         void operator()(sqlite3* db) const;
@@ -63,6 +72,9 @@ private:
     bool exec(const char* sql, std::string_view what) const;
     void roll_back();
     void log_failure(std::string_view what) const;
+    // Takes the store's write access from its syncer, first logging a sync that failed.
+    std::unique_lock<std::mutex> hold_writes();
+    void report_sync_failure();
 
     std::string path_;
     owned_connection db_;
@@ -71,6 +83,8 @@ private:
     owned_statement set_;
     owned_statement remove_;
     owned_statement all_;
+    std::unique_ptr<wal_syncer> syncer_;
+    std::unique_lock<std::mutex> group_writes_; // held while a group is open
     int group_depth_ = 0;
     bool group_failed_ = false;
 };
