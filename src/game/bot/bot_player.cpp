@@ -231,9 +231,9 @@ bool comes_first(const world& w, const seen_item& a, const seen_item& b) {
     const game_object& oa = a.from->object();
     const game_object& ob = b.from->object();
     if (&oa != &ob) return w.comes_before(oa, ob);
-    for (int i = 0; i < oa.component_count(); ++i) {
-        if (oa.component_at(i) == a.from) return b.from != a.from;
-        if (oa.component_at(i) == b.from) return false;
+    for (const bl::component& c : oa.components()) {
+        if (&c == a.from) return b.from != a.from;
+        if (&c == b.from) return false;
     }
     return false;
 }

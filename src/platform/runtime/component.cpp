@@ -1,6 +1,5 @@
 #include "platform/runtime/component.h"
 
-#include "platform/runtime/deferred_update.h"
 #include "platform/runtime/world.h"
 
 namespace bl {
@@ -9,6 +8,10 @@ world& component::owner_world() const { return *object_->owner_world(); }
 
 const clock& component::time() const { return owner_world().time(); }
 
+subscriptions& component::until_disabled() { return owner_world().held_for(*this).until_disabled; }
+
+subscriptions& component::until_destroyed() { return owner_world().held_for(*this).until_destroyed; }
+
 void component::watch_transform(bool on) {
     if (watches_transform_ == on) return;
     watches_transform_ = on;
@@ -16,13 +19,9 @@ void component::watch_transform(bool on) {
         if (on) ++o->watchers_below_;
         else --o->watchers_below_;
         // What a deferred update does to the object must now be seen every frame.
-        if (on && o->deferred_) resume_deferred_updates(*o);
+        if (on && o->deferred_)
+            for (component& c : o->components_) c.watched_below();
     }
-}
-
-void component::resume_deferred_updates(game_object& o) {
-    for (const auto& c : o.components_)
-        if (c->defers_) o.owner_world()->resume_updates(static_cast<deferred_update&>(*c));
 }
 
 void component::start_routine(std::unique_ptr<routine> r) {

@@ -8,7 +8,6 @@
 // A component's subscriptions to listener lists can be held for it: those added through
 // until_disabled() are removed right after its on_disable, those added through
 // until_destroyed() right after its on_destroy.
-#include <cstdint>
 #include <memory>
 
 #include "platform/runtime/routine.h"
@@ -56,11 +55,11 @@ protected:
     // While on, on_transform_changed is called whenever this object or one of its ancestors
     // is moved, turned or scaled (the physics keeps its colliders' world boxes this way).
     void watch_transform(bool on);
-    static void resume_deferred_updates(game_object& o);
     virtual void on_transform_changed() {}
     // For subscriptions made in on_enable, and in awake, respectively.
-    subscriptions& until_disabled() { return until_disabled_; }
-    subscriptions& until_destroyed() { return until_destroyed_; }
+    // The world keeps them for the few components that subscribe at all.
+    subscriptions& until_disabled();
+    subscriptions& until_destroyed();
 
 public:
     // Called by the physics when another collider starts to overlap one of this object's
@@ -71,10 +70,14 @@ private:
     friend class world;
     friend class game_object;
     friend class deferred_update;
+    // A deferred_update's (deferred_update.h): pays what it owes its object and says whether
+    // it still defers; hears that something below its object now watches the transform.
+    virtual bool settle_owed() { return false; }
+    virtual void watched_below() {}
     game_object* object_ = nullptr;
-    // The flags share one word with the order of awakening, which is the order of the update
-    // list: a component stays as small as it was.
-    std::uint64_t serial_ : 40 = 0; // 1 for the first component awoken in the world, and so on
+    component* next_ = nullptr; // in its object's list of components
+    // The flags fill one byte, and a derived class's first small fields the rest of the word
+    // after it: a long course holds a hundred thousand components, most of them looks.
     bool awoken_ : 1 = false;
     bool enabled_ : 1 = false;
     bool started_ : 1 = false;
@@ -82,13 +85,7 @@ private:
     bool has_update_ : 1 = true;
     bool has_fixed_update_ : 1 = true;
     bool watches_transform_ : 1 = false;
-    // deferred_update's: it owes frames, it is in the world's list of those that may, it
-    // asked to be updated every frame again.
-    bool defers_ : 1 = false;
-    bool listed_ : 1 = false;
-    bool resuming_ : 1 = false;
-    subscriptions until_disabled_;
-    subscriptions until_destroyed_;
+    bool subscribed_ : 1 = false; // the world holds subscriptions for it
 };
 
 } // namespace bl

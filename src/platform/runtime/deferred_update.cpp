@@ -7,6 +7,7 @@
 namespace bl {
 
 void deferred_update::update() {
+    serial_ = owner_world().pass_at_;
     step(time().delta);
     // Two deferring on one object would replay out of turn with each other: the second
     // keeps stepping, and its reads settle the first one in order.
@@ -20,7 +21,7 @@ void deferred_update::on_enable() {
     // Back from a pause: what it owed from before is paid, and from now on it owes again.
     settle();
     world& w = owner_world();
-    owe_after(w.updates_done(*this));
+    owe_after(w.updates_done(serial_));
     if (object().watchers_below_ != 0) w.resume_updates(*this);
 }
 
@@ -34,12 +35,21 @@ void deferred_update::owe_after(std::int64_t settled_frame) {
 
 void deferred_update::on_disable() {
     // No step runs while disabled; what is owed stays owed until someone looks.
-    if (defers_) owed_through_ = std::min(owed_through_, owner_world().updates_done(*this));
+    if (defers_) owed_through_ = std::min(owed_through_, owner_world().updates_done(serial_));
+}
+
+bool deferred_update::settle_owed() {
+    settle();
+    return defers_;
+}
+
+void deferred_update::watched_below() {
+    if (defers_ && is_enabled()) owner_world().resume_updates(*this);
 }
 
 void deferred_update::settle() {
     if (!defers_) return;
-    const std::int64_t through = std::min(owner_world().updates_done(*this), owed_through_);
+    const std::int64_t through = std::min(owner_world().updates_done(serial_), owed_through_);
     if (through > settled_through_) {
         const std::int64_t after = settled_through_;
         settled_through_ = through; // the steps' own reads of the transform find nothing owed
@@ -47,13 +57,8 @@ void deferred_update::settle() {
             for (std::int64_t i = 0; i < frames; ++i) step(delta);
         });
     }
-    if (owed_through_ <= settled_through_) stop_deferring();
-}
-
-void deferred_update::stop_deferring() {
-    defers_ = false;
-    game_object& o = object();
-    o.deferred_ = std::any_of(o.components_.begin(), o.components_.end(), [](const auto& c) { return c->defers_; });
+    // Disabled and paid up: nothing more is owed.
+    if (owed_through_ <= settled_through_) defers_ = false;
 }
 
 } // namespace bl

@@ -34,14 +34,18 @@ protected:
 
 private:
     friend class world;
-    friend class game_object;
-    friend class component;
 
+    bool settle_owed() override;
+    void watched_below() override;
     // From now on it owes every frame after `settled_frame`.
     void owe_after(std::int64_t settled_frame);
     void settle();
-    void stop_deferring();
 
+    // The flags first, in the word the component's own flags begin.
+    bool defers_ = false;   // it owes frames, or may
+    bool listed_ = false;   // in the world's list of those that may owe
+    bool resuming_ = false; // it asked to be updated every frame again
+    std::uint64_t serial_ = 0;         // its place in the update order, from its first update
     std::int64_t settled_through_ = 0; // the last frame whose step is applied
     // While disabled, the frames after this one owe nothing.
     std::int64_t owed_through_ = std::numeric_limits<std::int64_t>::max();

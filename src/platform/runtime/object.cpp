@@ -1,6 +1,5 @@
 #include "platform/runtime/object.h"
 
-#include "platform/runtime/deferred_update.h"
 #include "platform/runtime/world.h"
 
 namespace bl {
@@ -18,9 +17,17 @@ void game_object::set_active(bool active) {
     }
 }
 
+int game_object::child_count() const { return static_cast<int>(std::distance(children_.begin(), children_.end())); }
+
+game_object* game_object::child(int index) const {
+    game_object* c = children_.first();
+    for (; c && index > 0; --index) c = children_.after(c);
+    return c;
+}
+
 game_object* game_object::find_child(std::string_view child_name) const {
-    for (const auto& c : children_)
-        if (c->name == child_name) return c.get();
+    for (game_object& c : children_)
+        if (c.name == child_name) return &c;
     return nullptr;
 }
 
@@ -35,7 +42,7 @@ game_object* game_object::add_child(std::unique_ptr<game_object> child) {
 
 void game_object::set_scene_recursive(scene* s) {
     scene_ = s;
-    for (auto& c : children_) c->set_scene_recursive(s);
+    for (game_object& c : children_) c.set_scene_recursive(s);
 }
 
 std::string game_object::path() const {
@@ -55,8 +62,9 @@ void game_object::attach_component(std::unique_ptr<component> c) {
 }
 
 void game_object::settle_deferred() const {
-    for (const auto& c : components_)
-        if (c->defers_) static_cast<deferred_update&>(*c).settle();
+    bool still = false;
+    for (component& c : components_) still = c.settle_owed() || still;
+    const_cast<game_object*>(this)->deferred_ = still;
 }
 
 affine game_object::local_to_world() const {
@@ -77,10 +85,10 @@ void game_object::set_world_position(vec3 p) {
 }
 
 void game_object::tell_watchers() {
-    for (auto& c : components_)
-        if (c->watches_transform_) c->on_transform_changed();
-    for (auto& child : children_)
-        if (child->watchers_below_) child->tell_watchers();
+    for (component& c : components_)
+        if (c.watches_transform_) c.on_transform_changed();
+    for (game_object& child : children_)
+        if (child.watchers_below_) child.tell_watchers();
 }
 
 mat3 game_object::world_rotation() const {

@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/runtime/callback.h"
@@ -30,6 +31,7 @@
 #include "platform/runtime/random.h"
 #include "platform/runtime/routine.h"
 #include "platform/runtime/scene.h"
+#include "platform/runtime/subscriptions.h"
 
 namespace bl {
 
@@ -137,7 +139,7 @@ public:
 
     // Deferred updates (deferred_update.h). The last frame whose update pass has gone past
     // the component's place in the update order.
-    std::int64_t updates_done(const component& c) const;
+    std::int64_t updates_done(std::uint64_t serial) const;
     // f(delta, count) for the frames after `after` through `through`, in order: runs of
     // frames with the same delta.
     template <class F> void each_frame_delta(std::int64_t after, std::int64_t through, F f) const;
@@ -162,6 +164,12 @@ private:
         double wake_time = 0;
         bool alive = true;
     };
+    // A component with an update, and its serial: its place in the order of awakening, which
+    // is the update order (deferred updates compare places with it).
+    struct updater {
+        component* c;
+        std::uint64_t serial;
+    };
     // Frames from first_frame on had this delta, up to the next run's first frame.
     struct delta_run {
         std::int64_t first_frame;
@@ -177,6 +185,15 @@ private:
         std::shared_ptr<async_op> op;
         std::int64_t frame_requested;
     };
+
+    // The subscriptions components hold until disabled or destroyed (component.h).
+    struct held_subscriptions {
+        subscriptions until_disabled;
+        subscriptions until_destroyed;
+    };
+    held_subscriptions& held_for(component& c);
+    void drop_until_disabled(component& c);
+    void drop_until_destroyed(component& c);
 
     // Activation.
     void joined(game_object& object);       // a subtree entered the world
@@ -202,9 +219,11 @@ private:
     // Frame phases.
     void physics_step();
     void update_components();
-    template <class Hook, class Has>
-    static void call_each(std::vector<component*>& list, size_t count, Hook hook, Has has);
-    static void give_back_room(std::vector<component*>& list);
+    template <class Entry, class Hook, class Has>
+    static void call_each(std::vector<Entry>& list, size_t count, Hook hook, Has has);
+    template <class Entry> static void give_back_room(std::vector<Entry>& list);
+    static const component& subject(const component* c) { return *c; }
+    static const component& subject(const updater& u) { return *u.c; }
     void complete_scene_operations();
     void remove_destroyed();
     static void mark_destroying(game_object& o);
@@ -221,9 +240,10 @@ private:
     // Awoken components in creation order: those not started yet, and those that have an
     // update or a fixed_update (as far as the world knows: until the empty hook says not).
     std::vector<component*> starting_;
-    std::vector<component*> updating_;
+    std::vector<updater> updating_; // in the order of their serials
     std::vector<component*> fixed_updating_;
     std::vector<std::unique_ptr<routine_entry>> routines_;
+    std::unordered_map<const component*, held_subscriptions> held_;
     std::vector<pending_load> loads_;
     std::vector<pending_unload> unloads_;
     std::vector<game_object*> destroy_queue_;
@@ -233,7 +253,7 @@ private:
     std::uint64_t removals_ = 0;
     std::uint64_t joins_ = 0;
 
-    // The update order: each awoken component's serial, and where the update pass is.
+    // The serials handed out so far, and where the update pass is.
     std::uint64_t awakened_ = 0;
     bool in_update_pass_ = false;
     std::uint64_t pass_at_ = 0;  // the serial of the component being updated
