@@ -231,9 +231,9 @@ bool comes_first(const world& w, const seen_item& a, const seen_item& b) {
     const game_object& oa = a.from->object();
     const game_object& ob = b.from->object();
     if (&oa != &ob) return w.comes_before(oa, ob);
-    for (int i = 0; i < oa.component_count(); ++i) {
-        if (oa.component_at(i) == a.from) return b.from != a.from;
-        if (oa.component_at(i) == b.from) return false;
+    for (const bl::component& c : oa.components()) {
+        if (&c == a.from) return b.from != a.from;
+        if (&c == b.from) return false;
     }
     return false;
 }
@@ -263,7 +263,8 @@ std::vector<bot_player::course_item> bot_player::look_ahead(float player_z) cons
     // The item a collider stands for, when it is one of the level's and not behind her.
     const auto seen = [&](const collider& c, seen_item& out) {
         if (!c.is_enabled() || c.object().owner_scene() != s || !kind_of(c.object().tag, out.what.what)) return false;
-        world_extent(c, out.what.x0, out.what.x1, out.what.z0, out.what.z1);
+        if (physics->has_moved(c)) world_extent(c, out.what.x0, out.what.x1, out.what.z0, out.what.z1);
+        else still_extent(c, out.what);
         if (out.what.z1 < behind) return false;
         out.what.value = value_of(c, out.what.what);
         out.from = &c;
@@ -314,6 +315,16 @@ std::vector<bot_player::course_item> bot_player::look_ahead(float player_z) cons
     if (farthest && std::none_of(ahead.begin(), ahead.end(), [&](const seen_item& i) { return i.from == farthest->from; }))
         items.push_back(farthest->what);
     return items;
+}
+
+void bot_player::still_extent(const collider& c, course_item& out) const {
+    // Only the colliders of a level or two are ever near her: the rest are forgotten now and then.
+    constexpr std::size_t most_kept = 4096;
+    if (still_extents_.size() > most_kept) still_extents_.clear();
+    const auto [at, added] = still_extents_.try_emplace(c.registration());
+    extent& e = at->second;
+    if (added) world_extent(c, e.x0, e.x1, e.z0, e.z1);
+    out.x0 = e.x0, out.x1 = e.x1, out.z0 = e.z0, out.z1 = e.z1;
 }
 
 float bot_player::best_place(const std::vector<course_item>& items, float player_x) const {

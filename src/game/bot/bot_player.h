@@ -16,6 +16,7 @@
 // Its finger and its taps are pointer reports to the UI, routed like a player's touches: the
 // drags reach the player through the screen's touch receiver, the taps land on the buttons.
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/runtime/math.h"
@@ -23,6 +24,7 @@
 
 namespace bl {
 
+class collider;
 class ui_button;
 class ui_system;
 
@@ -53,6 +55,7 @@ private:
     void steer();
     void press_screens();
     std::vector<course_item> look_ahead(float player_z) const;
+    void still_extent(const collider& c, course_item& out) const;
     float best_place(const std::vector<course_item>& items, float player_x) const;
     void finger_down();
     void finger_up();
@@ -71,6 +74,12 @@ private:
     float planned_place(std::vector<course_item> items, float player_x);
 
     world& world_;
+    // The world extents of colliders that have not moved since they joined the physics, by
+    // registration: such a collider's extent stays what it was.
+    struct extent {
+        float x0, x1, z0, z1;
+    };
+    mutable std::unordered_map<std::uint64_t, extent> still_extents_;
     plan_inputs planned_for_{};
     float planned_x_ = 0;
     bool planned_ = false;

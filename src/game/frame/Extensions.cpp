@@ -6,11 +6,10 @@ namespace Extensions {
 
 std::vector<bl::game_object*> FindObjectsWithTag(const bl::game_object& parent, std::string_view tag) {
     std::vector<bl::game_object*> found;
-    for (int i = 0; i < parent.child_count(); ++i) {
-        bl::game_object* child = parent.child(i);
-        if (child->tag == tag) found.push_back(child);
-        if (child->child_count() > 0) {
-            const auto below = FindObjectsWithTag(*child, tag);
+    for (bl::game_object& child : parent.children()) {
+        if (child.tag == tag) found.push_back(&child);
+        if (!child.children().empty()) {
+            const auto below = FindObjectsWithTag(child, tag);
             found.insert(found.end(), below.begin(), below.end());
         }
     }

@@ -69,7 +69,7 @@ private:
 // Every object under `o`, `o` first, depth first, active or not.
 void Each_Object(const bl::game_object& o, const std::function<void(const bl::game_object&)>& visit) {
     visit(o);
-    for (int i = 0; i < o.child_count(); ++i) Each_Object(*o.child(i), visit);
+    for (const bl::game_object& child : o.children()) Each_Object(child, visit);
 }
 
 void Each_Object(const bl::scene& s, const std::function<void(const bl::game_object&)>& visit) {

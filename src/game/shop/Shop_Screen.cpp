@@ -34,7 +34,7 @@ void Shop_Screen::Update_Balance() {
 void Shop_Screen::Hide() {
     object().set_active(false);
     if (Shop_Menu_Content)
-        for (int i = 0; i < Shop_Menu_Content->child_count(); ++i) owner_world().destroy(*Shop_Menu_Content->child(i));
+        for (bl::game_object& item : Shop_Menu_Content->children()) owner_world().destroy(item);
     // Saved on every close, changed or not.
     if (GDG::Game_Control) GDG::Game_Control->Save_Game_Data();
     Play_Menu_Click();

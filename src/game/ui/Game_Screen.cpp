@@ -34,8 +34,8 @@ void Click_Button(bl::game_object* button, const bl::callback& stored) {
 // The first object of `root`'s tree, depth first, that carries `tag`.
 bl::game_object* Find_Tagged(bl::game_object& root, std::string_view tag) {
     if (root.tag == tag) return &root;
-    for (int i = 0; i < root.child_count(); ++i)
-        if (bl::game_object* found = Find_Tagged(*root.child(i), tag)) return found;
+    for (bl::game_object& child : root.children())
+        if (bl::game_object* found = Find_Tagged(child, tag)) return found;
     return nullptr;
 }
 

@@ -21,6 +21,7 @@ using Pointer_Callback = bl::callback1<bl::vec2>;
 } // namespace
 
 void Tutorial_Control::on_enable() {
+    Read_Shown();
     if (::Game_Control* game = GDG::Game_Control) {
         game->Add_Level_Play_Listener(bl::callback::bind<&Tutorial_Control::Level_Started>(this), until_disabled());
         game->Add_Level_Stop_Listener(bl::callback::bind<&Tutorial_Control::Level_Stopped>(this), until_disabled());
@@ -31,6 +32,7 @@ void Tutorial_Control::on_enable() {
 }
 
 void Tutorial_Control::Level_Started() {
+    Read_Shown();
     const bool first_level = GDG::Game_Control && GDG::Game_Control->Current_Level_Index == 0;
     if (first_level && !Swiped)
         if (::Tutorial_Elements* hints = Hints()) hints->Show_Swipe_Freely();
@@ -57,11 +59,19 @@ void Tutorial_Control::Look_Ahead() {
     const std::array<std::string_view, 3> tags = {Tags::Door, Tags::Radar, Tags::Police};
     const std::array<const std::string*, 3> lines = {&Door_Hint, &Radar_Hint, &Police_Hint};
     for (std::size_t i = 0; i < tags.size(); ++i) {
-        if (store->get_int(Shown_Keys[i]) != 0 || !Comes_Up(tags[i])) continue;
+        if (Shown[i] || !Comes_Up(tags[i])) continue;
+        Shown[i] = true;
         store->set_int(Shown_Keys[i], 1);
         Show_Hint(*lines[i]);
         return;
     }
+}
+
+// The store is read when the control is enabled and at each level's start, not at every tick:
+// only this control writes these keys.
+void Tutorial_Control::Read_Shown() {
+    const bl::key_value_store* store = owner_world().services.store;
+    for (std::size_t i = 0; i < Shown_Keys.size(); ++i) Shown[i] = store && store->get_int(Shown_Keys[i]) != 0;
 }
 
 // Whether an active course object of that tag lies ahead of her, within Hint_Distance.

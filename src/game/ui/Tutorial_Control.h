@@ -38,10 +38,12 @@ protected:
     void on_enable() override;
 
 private:
+    void Read_Shown();
     bool Comes_Up(std::string_view tag) const;
     void Show_Hint(const std::string& line);
     void Hide_Hint();
 
-    bool Swiped = false;    // she has dragged since the game started
-    double Hint_Until = -1; // game time at which the hint up now goes; -1: none is up
+    std::array<bool, 3> Shown{}; // per key of Shown_Keys: the store's word, kept between reads
+    bool Swiped = false;         // she has dragged since the game started
+    double Hint_Until = -1;      // game time at which the hint up now goes; -1: none is up
 };

@@ -29,6 +29,8 @@ public:
 
     // The nearest rigid body on this object or an ancestor; nullptr when there is none.
     rigid_body* attached_body() const;
+    // A number of its own for each time it joins the physics, never given twice; 0 while out.
+    std::uint64_t registration() const { return serial_; }
 
 protected:
     void on_enable() override;

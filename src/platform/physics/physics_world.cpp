@@ -227,10 +227,11 @@ namespace {
 
 // Calls on_trigger_enter on the object's components, as long as they and it stay active.
 void notify(game_object& o, collider& other) {
-    const int count = o.component_count(); // components a handler adds hear of the next contact
-    for (int i = 0; i < count && o.active_in_hierarchy(); ++i) {
-        component* c = o.component_at(i);
-        if (c->is_enabled()) c->on_trigger_enter(other);
+    const component* last = o.components().last(); // components a handler adds hear of the next contact
+    for (component& c : o.components()) {
+        if (!o.active_in_hierarchy()) return;
+        if (c.is_enabled()) c.on_trigger_enter(other);
+        if (&c == last) return;
     }
 }
 

@@ -237,7 +237,7 @@ void add_look(batch_writer& writer, figure_cache& figures, const look& l) {
 template <class F> void walk_active(const game_object& o, F& f) {
     if (!o.active_in_hierarchy()) return;
     f(o);
-    for (int i = 0; i < o.child_count(); ++i) walk_active(*o.child(i), f);
+    for (const game_object& child : o.children()) walk_active(child, f);
 }
 
 } // namespace
@@ -269,15 +269,14 @@ void scene_batch::build(const world& w, float aspect) {
     figure_cache figures;
     std::vector<const scenery*> sceneries;
     auto visit = [&](const game_object& o) {
-        for (int i = 0; i < o.component_count(); ++i) {
-            const component* c = o.component_at(i);
-            if (!c->is_enabled()) continue;
-            if (const auto* l = dynamic_cast<const look*>(c)) {
+        for (const component& c : o.components()) {
+            if (!c.is_enabled()) continue;
+            if (const auto* l = dynamic_cast<const look*>(&c)) {
                 if (l->shape == look_shape::shadow)
                     add_shadow(shadow_triangles, figures, seen, *l);
                 else
                     add_look(writer, figures, *l);
-            } else if (const auto* street_data = dynamic_cast<const scenery*>(c)) {
+            } else if (const auto* street_data = dynamic_cast<const scenery*>(&c)) {
                 sceneries.push_back(street_data);
             }
         }

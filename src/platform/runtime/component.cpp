@@ -8,6 +8,10 @@ world& component::owner_world() const { return *object_->owner_world(); }
 
 const clock& component::time() const { return owner_world().time(); }
 
+subscriptions& component::until_disabled() { return owner_world().held_for(*this).until_disabled; }
+
+subscriptions& component::until_destroyed() { return owner_world().held_for(*this).until_destroyed; }
+
 void component::watch_transform(bool on) {
     if (watches_transform_ == on) return;
     watches_transform_ = on;

@@ -57,8 +57,9 @@ protected:
     void watch_transform(bool on);
     virtual void on_transform_changed() {}
     // For subscriptions made in on_enable, and in awake, respectively.
-    subscriptions& until_disabled() { return until_disabled_; }
-    subscriptions& until_destroyed() { return until_destroyed_; }
+    // The world keeps them for the few components that subscribe at all.
+    subscriptions& until_disabled();
+    subscriptions& until_destroyed();
 
 public:
     // Called by the physics when another collider starts to overlap one of this object's
@@ -69,15 +70,17 @@ private:
     friend class world;
     friend class game_object;
     game_object* object_ = nullptr;
-    bool awoken_ = false;
-    bool enabled_ = false;
-    bool started_ = false;
-    bool dead_ = false; // on_destroy has run; removed from the world at the end of the frame
-    bool has_update_ = true;
-    bool has_fixed_update_ = true;
-    bool watches_transform_ = false;
-    subscriptions until_disabled_;
-    subscriptions until_destroyed_;
+    component* next_ = nullptr; // in its object's list of components
+    // The flags fill one byte, and a derived class's first small fields the rest of the word
+    // after it: a long course holds a hundred thousand components, most of them looks.
+    bool awoken_ : 1 = false;
+    bool enabled_ : 1 = false;
+    bool started_ : 1 = false;
+    bool dead_ : 1 = false; // on_destroy has run; removed from the world at the end of the frame
+    bool has_update_ : 1 = true;
+    bool has_fixed_update_ : 1 = true;
+    bool watches_transform_ : 1 = false;
+    bool subscribed_ : 1 = false; // the world holds subscriptions for it
 };
 
 } // namespace bl

@@ -17,9 +17,17 @@ void game_object::set_active(bool active) {
     }
 }
 
+int game_object::child_count() const { return static_cast<int>(std::distance(children_.begin(), children_.end())); }
+
+game_object* game_object::child(int index) const {
+    game_object* c = children_.first();
+    for (; c && index > 0; --index) c = children_.after(c);
+    return c;
+}
+
 game_object* game_object::find_child(std::string_view child_name) const {
-    for (const auto& c : children_)
-        if (c->name == child_name) return c.get();
+    for (game_object& c : children_)
+        if (c.name == child_name) return &c;
     return nullptr;
 }
 
@@ -34,7 +42,7 @@ game_object* game_object::add_child(std::unique_ptr<game_object> child) {
 
 void game_object::set_scene_recursive(scene* s) {
     scene_ = s;
-    for (auto& c : children_) c->set_scene_recursive(s);
+    for (game_object& c : children_) c.set_scene_recursive(s);
 }
 
 std::string game_object::path() const {
@@ -66,10 +74,10 @@ void game_object::set_world_position(vec3 p) {
 }
 
 void game_object::tell_watchers() {
-    for (auto& c : components_)
-        if (c->watches_transform_) c->on_transform_changed();
-    for (auto& child : children_)
-        if (child->watchers_below_) child->tell_watchers();
+    for (component& c : components_)
+        if (c.watches_transform_) c.on_transform_changed();
+    for (game_object& child : children_)
+        if (child.watchers_below_) child.tell_watchers();
 }
 
 mat3 game_object::world_rotation() const {

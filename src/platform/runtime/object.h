@@ -11,12 +11,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/runtime/component.h"
 #include "platform/runtime/math.h"
+#include "platform/runtime/ring_list.h"
 #include "platform/runtime/tag_name.h"
 
 namespace bl {
 
-class component;
 class scene;
 class world;
 
@@ -40,8 +41,12 @@ public:
     game_object* parent() const { return parent_; }
     scene* owner_scene() const { return scene_; }
     world* owner_world() const;
-    int child_count() const { return static_cast<int>(children_.size()); }
-    game_object* child(int index) const { return children_[static_cast<size_t>(index)].get(); }
+    // The children in order: for (game_object& c : o.children()).
+    const auto& children() const { return children_; }
+    // By index, for the few objects whose children have fixed places; each walks the list.
+    // child() is nullptr past the last.
+    int child_count() const;
+    game_object* child(int index) const;
     game_object* find_child(std::string_view child_name) const;
     // Adds a child at the end. When this object is in a world, the child joins it at once
     // (its components are created and enabled inside this call if it is active).
@@ -55,8 +60,8 @@ public:
         attach_component(std::move(c));
         return raw;
     }
-    int component_count() const { return static_cast<int>(components_.size()); }
-    component* component_at(int index) const { return components_[static_cast<size_t>(index)].get(); }
+    // The components in the order they were added: for (component& c : o.components()).
+    const auto& components() const { return components_; }
 
     // First component of type T on this object (active or not).
     template <class T> T* get_component() const;
@@ -108,8 +113,11 @@ private:
 
     game_object* parent_ = nullptr;
     scene* scene_ = nullptr;
-    std::vector<std::unique_ptr<game_object>> children_;
-    std::vector<std::unique_ptr<component>> components_;
+    game_object* next_sibling_ = nullptr; // in the parent's list of children
+    // Declared in this order, so that an object frees its components before its children,
+    // each list first to last.
+    ring_list<game_object, &game_object::next_sibling_> children_;
+    ring_list<component, &component::next_> components_;
     vec3 position_{};
     vec3 euler_{};
     vec3 scale_{1, 1, 1};
@@ -123,21 +131,19 @@ private:
 
 } // namespace bl
 
-#include "platform/runtime/component.h"
-
 namespace bl {
 
 template <class T> T* game_object::get_component() const {
-    for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    for (component& c : components_)
+        if (auto* t = dynamic_cast<T*>(&c)) return t;
     return nullptr;
 }
 
 template <class T> T* game_object::find_in_children_active() const {
     if (!active_in_hierarchy_) return nullptr;
     if (T* t = get_component<T>()) return t;
-    for (const auto& child : children_)
-        if (T* t = child->find_in_children_active<T>()) return t;
+    for (const game_object& child : children_)
+        if (T* t = child.find_in_children_active<T>()) return t;
     return nullptr;
 }
 
@@ -152,9 +158,9 @@ template <class T> T* game_object::get_component_in_parent() const {
 
 template <class T> void game_object::get_components_in_children(std::vector<T*>& out) const {
     if (!active_in_hierarchy_) return;
-    for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-    for (const auto& child : children_) child->get_components_in_children(out);
+    for (component& c : components_)
+        if (auto* t = dynamic_cast<T*>(&c)) out.push_back(t);
+    for (const game_object& child : children_) child.get_components_in_children(out);
 }
 
 } // namespace bl

@@ -54,8 +54,8 @@ void world::collect_changes(game_object& object, bool parent_active, std::vector
     if (now == object.active_in_hierarchy_) return; // the subtree below keeps its state too
     object.active_in_hierarchy_ = now;
     ++activation_changes_;
-    for (auto& c : object.components_) (now ? on : off).push_back(c.get());
-    for (auto& child : object.children_) collect_changes(*child, now, on, off);
+    for (component& c : object.components_) (now ? on : off).push_back(&c);
+    for (game_object& child : object.children_) collect_changes(child, now, on, off);
 }
 
 void world::enable_all(std::vector<component*>& on) {
@@ -85,8 +85,29 @@ void world::disable_all(const std::vector<component*>& off) {
         c->enabled_ = false;
         cancel_routines(*c);
         c->on_disable();
-        c->until_disabled_.clear();
+        drop_until_disabled(*c);
     }
+}
+
+// ---------------------------------------------------------------- subscriptions
+
+world::held_subscriptions& world::held_for(component& c) {
+    c.subscribed_ = true;
+    return held_[&c];
+}
+
+void world::drop_until_disabled(component& c) {
+    if (c.subscribed_) held_[&c].until_disabled.clear();
+}
+
+// The last of its subscriptions go, and so does its entry: another component may be made
+// at the same address later.
+void world::drop_until_destroyed(component& c) {
+    if (!c.subscribed_) return;
+    auto it = held_.find(&c);
+    it->second.until_destroyed.clear();
+    held_.erase(it);
+    c.subscribed_ = false;
 }
 
 // ---------------------------------------------------------------- routines
@@ -235,7 +256,7 @@ game_object* world::instantiate(const object_template& t, game_object& parent, v
 
 void world::mark_destroying(game_object& o) {
     o.destroying_ = true;
-    for (int i = 0; i < o.child_count(); ++i) mark_destroying(*o.child(i));
+    for (game_object& child : o.children()) mark_destroying(child);
 }
 
 void world::destroy(game_object& object) {
@@ -246,8 +267,8 @@ void world::destroy(game_object& object) {
 }
 
 static void collect_components(game_object& o, std::vector<component*>& out) {
-    for (int i = 0; i < o.component_count(); ++i) out.push_back(o.component_at(i));
-    for (int i = 0; i < o.child_count(); ++i) collect_components(*o.child(i), out);
+    for (component& c : o.components()) out.push_back(&c);
+    for (game_object& child : o.children()) collect_components(child, out);
 }
 
 void world::remove_destroyed() {
@@ -262,7 +283,7 @@ void world::remove_destroyed() {
             c->dead_ = true;
             cancel_routines(*c);
             c->on_destroy();
-            c->until_destroyed_.clear();
+            drop_until_destroyed(*c);
         }
     }
     auto dead = [](const component* c) { return c->dead_; };
@@ -276,8 +297,7 @@ void world::remove_destroyed() {
     // was ignored by destroy(), so every entry is still valid when it is reached.
     for (game_object* o : queue) {
         if (game_object* p = o->parent_) {
-            auto& kids = p->children_;
-            kids.erase(std::find_if(kids.begin(), kids.end(), [&](auto& k) { return k.get() == o; }));
+            p->children_.erase(o);
         } else if (o->scene_) {
             o->scene_->remove_root(o);
         }
@@ -293,10 +313,9 @@ std::vector<int> place_of(const world& w, const game_object& o) {
     std::vector<int> place;
     const game_object* at = &o;
     for (; at->parent(); at = at->parent()) {
-        const game_object& p = *at->parent();
-        int i = 0;
-        while (p.child(i) != at) ++i;
-        place.push_back(i);
+        const auto& siblings = at->parent()->children();
+        const auto it = std::find_if(siblings.begin(), siblings.end(), [at](const game_object& c) { return &c == at; });
+        place.push_back(static_cast<int>(std::distance(siblings.begin(), it)));
     }
     const scene& s = *at->owner_scene();
     int r = 0;
@@ -317,17 +336,17 @@ bool world::comes_before(const game_object& a, const game_object& b) const { ret
 
 // Calls `hook` on the first `count` components of the list that are enabled and started,
 // then drops those whose hook turned out to be the empty one (`has` went false).
-template <class Hook>
-void world::call_each(std::vector<component*>& list, size_t count, Hook hook, bool component::*has) {
+template <class Hook, class Has>
+void world::call_each(std::vector<component*>& list, size_t count, Hook hook, Has has) {
     bool dropped = false;
     for (size_t i = 0; i < count; ++i) {
         component* c = list[i];
         if (!c->enabled_ || !c->started_) continue;
         hook(*c);
-        dropped = dropped || !(c->*has);
+        dropped = dropped || !has(*c);
     }
     if (!dropped) return;
-    std::erase_if(list, [has](const component* c) { return !(c->*has); });
+    std::erase_if(list, [has](const component* c) { return !has(*c); });
     give_back_room(list);
 }
 
@@ -340,7 +359,7 @@ void world::give_back_room(std::vector<component*>& list) {
 void world::physics_step() {
     ++clock_.physics_step;
     call_each(fixed_updating_, fixed_updating_.size(), [](component& c) { c.fixed_update(); },
-              &component::has_fixed_update_);
+              [](const component& c) { return c.has_fixed_update_; });
     for (auto& s : systems_) s->physics_step(clock_.fixed_delta);
     resume_routines([this](const routine_entry& e) {
         return e.next.what == wait::kind::physics_step && e.step_requested < clock_.physics_step;
@@ -359,7 +378,7 @@ void world::update_components() {
         }
     }
     if (std::erase_if(starting_, [](const component* c) { return c->started_; }) > 0) give_back_room(starting_);
-    call_each(updating_, updating, [](component& c) { c.update(); }, &component::has_update_);
+    call_each(updating_, updating, [](component& c) { c.update(); }, [](const component& c) { return c.has_update_; });
 }
 
 void world::frame(float delta, float real_delta) {

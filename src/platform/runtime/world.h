@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/runtime/callback.h"
@@ -28,6 +29,7 @@
 #include "platform/runtime/random.h"
 #include "platform/runtime/routine.h"
 #include "platform/runtime/scene.h"
+#include "platform/runtime/subscriptions.h"
 
 namespace bl {
 
@@ -161,6 +163,15 @@ private:
         std::int64_t frame_requested;
     };
 
+    // The subscriptions components hold until disabled or destroyed (component.h).
+    struct held_subscriptions {
+        subscriptions until_disabled;
+        subscriptions until_destroyed;
+    };
+    held_subscriptions& held_for(component& c);
+    void drop_until_disabled(component& c);
+    void drop_until_destroyed(component& c);
+
     // Activation.
     void joined(game_object& object);       // a subtree entered the world
     void refresh_activation(game_object& object);
@@ -178,8 +189,8 @@ private:
     // Frame phases.
     void physics_step();
     void update_components();
-    template <class Hook>
-    static void call_each(std::vector<component*>& list, size_t count, Hook hook, bool component::*has);
+    template <class Hook, class Has>
+    static void call_each(std::vector<component*>& list, size_t count, Hook hook, Has has);
     static void give_back_room(std::vector<component*>& list);
     void complete_scene_operations();
     void remove_destroyed();
@@ -200,6 +211,7 @@ private:
     std::vector<component*> updating_;
     std::vector<component*> fixed_updating_;
     std::vector<std::unique_ptr<routine_entry>> routines_;
+    std::unordered_map<const component*, held_subscriptions> held_;
     std::vector<pending_load> loads_;
     std::vector<pending_unload> unloads_;
     std::vector<game_object*> destroy_queue_;

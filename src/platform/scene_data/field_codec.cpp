@@ -55,10 +55,8 @@ public:
 private:
     void add(std::string path, game_object& o) {
         std::unordered_set<std::string_view> seen;
-        for (int i = 0; i < o.child_count(); ++i) {
-            game_object& c = *o.child(i);
+        for (game_object& c : o.children())
             if (reachable(c.name, seen)) add(path + "/" + c.name, c);
-        }
         by_path_.emplace(std::move(path), &o);
     }
     static bool reachable(std::string_view name, std::unordered_set<std::string_view>& seen) {

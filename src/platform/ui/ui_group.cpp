@@ -7,8 +7,8 @@ namespace {
 // Calls f with every group on `o` and its ancestors, nearest first.
 template <class F> void for_each_group(const game_object& o, F f) {
     for (const game_object* at = &o; at; at = at->parent())
-        for (int i = 0; i < at->component_count(); ++i)
-            if (const auto* g = dynamic_cast<const ui_group*>(at->component_at(i))) f(*g);
+        for (const component& c : at->components())
+            if (const auto* g = dynamic_cast<const ui_group*>(&c)) f(*g);
 }
 
 } // namespace

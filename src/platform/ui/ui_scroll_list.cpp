@@ -14,10 +14,9 @@ namespace {
 // The items of a list: the content's active children that have a rectangle of their own.
 std::vector<ui_rect*> items_of(const game_object& content) {
     std::vector<ui_rect*> items;
-    for (int i = 0; i < content.child_count(); ++i) {
-        const game_object* c = content.child(i);
-        if (!c->active_self()) continue;
-        if (auto* r = c->get_component<ui_rect>()) items.push_back(r);
+    for (const game_object& c : content.children()) {
+        if (!c.active_self()) continue;
+        if (auto* r = c.get_component<ui_rect>()) items.push_back(r);
     }
     return items;
 }

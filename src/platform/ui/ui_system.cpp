@@ -14,7 +14,7 @@ namespace {
 template <class F> void walk_active(game_object& o, F& f) {
     if (!o.active_in_hierarchy()) return;
     f(o);
-    for (int i = 0; i < o.child_count(); ++i) walk_active(*o.child(i), f);
+    for (game_object& child : o.children()) walk_active(child, f);
 }
 
 bool under_canvas(const game_object& o) {
@@ -37,8 +37,8 @@ template <class T> void erase_from(std::vector<T*>& list, T& item) {
 
 bool subtree_holds(const game_object& o, const game_object* target) {
     if (&o == target) return true;
-    for (int i = 0; i < o.child_count(); ++i)
-        if (subtree_holds(*o.child(i), target)) return true;
+    for (const game_object& child : o.children())
+        if (subtree_holds(child, target)) return true;
     return false;
 }
 
@@ -60,17 +60,17 @@ ui_pointer_handler* handler_of(component* c, bool for_drags) {
 // asked for drags).
 game_object* handler_object(game_object* element, bool for_drags) {
     for (game_object* at = element; at; at = at->parent())
-        for (int i = 0; i < at->component_count(); ++i)
-            if (handler_of(at->component_at(i), for_drags)) return at;
+        for (component& c : at->components())
+            if (handler_of(&c, for_drags)) return at;
     return nullptr;
 }
 
 // Calls f with each enabled handler on `target`; stops if a handler takes the object away.
 template <class F> void send(game_object* target, bool for_drags, F f) {
     if (!target) return;
-    for (int i = 0; i < target->component_count(); ++i) {
+    for (component& c : target->components()) {
         if (target->destroying() || !target->active_in_hierarchy()) return;
-        if (ui_pointer_handler* h = handler_of(target->component_at(i), for_drags)) f(*h);
+        if (ui_pointer_handler* h = handler_of(&c, for_drags)) f(*h);
     }
 }
 
@@ -114,16 +114,16 @@ void ui_system::remove_fade(ui_graphic& g) { erase_from(fading_, g); }
 game_object* ui_system::element_at(vec2 pos) const {
     game_object* top = nullptr;
     for_each_ui_object([&](game_object& o) {
-        for (int i = 0; i < o.component_count(); ++i)
-            if (const auto* g = dynamic_cast<const ui_graphic*>(o.component_at(i)); g && g->hit_by(pos)) top = &o;
+        for (const component& c : o.components())
+            if (const auto* g = dynamic_cast<const ui_graphic*>(&c); g && g->hit_by(pos)) top = &o;
     });
     return top;
 }
 
 void ui_system::draw_list(std::vector<const ui_graphic*>& out) const {
     for_each_ui_object([&](game_object& o) {
-        for (int i = 0; i < o.component_count(); ++i)
-            if (const auto* g = dynamic_cast<const ui_graphic*>(o.component_at(i)); g && g->is_enabled()) out.push_back(g);
+        for (const component& c : o.components())
+            if (const auto* g = dynamic_cast<const ui_graphic*>(&c); g && g->is_enabled()) out.push_back(g);
     });
 }
 
