@@ -365,13 +365,14 @@ void BM_ProcessStartUp(benchmark::State& state) {
 
 // One Save_Game_Data with the shipped shop, on SQLite: what the frame pays (the time; the
 // longest in `longest_ms`), and how long until the save is synced to the disk (`durable_ms`),
-// each save alone. The game runs a moment first, as it does before any save comes: long
-// enough for the store's syncer to start its log afresh.
+// each save alone. The game runs half a second first, as it does before any save comes: time
+// enough for the store's syncer to start its log afresh (a quarter second after opening, and
+// a few syncs) even on a busy disk.
 void BM_Save(benchmark::State& state) {
     game g(shipped_levels().front(), nullptr, false);
     if (!g.ok()) return state.SkipWithError(g.error().c_str());
     g.frame();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     auto& store = dynamic_cast<bl::sqlite_store&>(g.store());
     double durable = 0, longest = 0;
     for (auto _ : state) {
