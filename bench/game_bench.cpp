@@ -1,7 +1,7 @@
 // What the game costs without drawing: a frame on each shipped level, a frame on courses of
 // any length, level load, memory per game object, the broad phase, the UI at rest, the bot,
-// start-up, one save, and headless throughput. Not a test: the figures go into
-// bench/README.md with their budgets.
+// start-up (in the process, and the whole program), one save, and headless throughput. Not a
+// test: the figures go into bench/README.md with their budgets.
 //
 //   build/ci-release/brightlane_game_bench                       # everything
 //   build/ci-release/brightlane_game_bench --benchmark_filter=Course
@@ -12,7 +12,11 @@
 // Frame figures are medians of single frames (counter `median_us`), so the rare frame that
 // loads a scene or meets a door does not hide the usual one.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <malloc.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -322,15 +326,53 @@ void BM_StartUp(benchmark::State& state) {
     state.SetLabel(later ? "a later start" : "a first start");
 }
 
+// The whole program, a later start: `brightlane --headless --frames 1` spawned as a shell
+// would, from the process's start to its exit after the first home frame (the dynamic
+// loader, the C++ runtime and the exit included), its output thrown away. Counter
+// `median_ms`. (Its resident size is not measured here: the kernel counts a spawned
+// program's peak from the spawning process's own size, so /usr/bin/time, a small process,
+// gives that figure.)
+void BM_ProcessStartUp(benchmark::State& state) {
+    const std::string data = (work_dir("process-start-up") / "data").string();
+    const char* const argv[] = {BRIGHTLANE_PROGRAM, "--headless", "--frames", "1", "--data-dir", data.c_str(), nullptr};
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&quiet, STDOUT_FILENO, STDERR_FILENO);
+    // The program's exit status; -1 when it could not be started.
+    const auto run = [&] {
+        pid_t pid = 0;
+        if (posix_spawn(&pid, argv[0], &quiet, nullptr, const_cast<char* const*>(argv), environ) != 0) return -1;
+        int status = 0;
+        if (waitpid(pid, &status, 0) != pid) return -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    std::vector<double> times;
+    if (run() != 0) state.SkipWithError("the first start, which makes the saved game, failed");
+    for (auto _ : state) {
+        const auto begin = steady::now();
+        const int status = run();
+        times.push_back(seconds_since(begin));
+        state.SetIterationTime(times.back());
+        if (status != 0) {
+            state.SkipWithError("brightlane --headless --frames 1 failed");
+            break;
+        }
+    }
+    posix_spawn_file_actions_destroy(&quiet);
+    state.counters["median_ms"] = median(times) * 1e3;
+}
+
 // One Save_Game_Data with the shipped shop, on SQLite: what the frame pays (the time; the
 // longest in `longest_ms`), and how long until the save is synced to the disk (`durable_ms`),
-// each save alone. The game runs a moment first, as it does before any save comes: long
-// enough for the store's syncer to start its log afresh.
+// each save alone. The game runs half a second first, as it does before any save comes: time
+// enough for the store's syncer to start its log afresh (a quarter second after opening, and
+// a few syncs) even on a busy disk.
 void BM_Save(benchmark::State& state) {
     game g(shipped_levels().front(), nullptr, false);
     if (!g.ok()) return state.SkipWithError(g.error().c_str());
     g.frame();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     auto& store = dynamic_cast<bl::sqlite_store&>(g.store());
     double durable = 0, longest = 0;
     for (auto _ : state) {
@@ -386,6 +428,7 @@ BENCHMARK(BM_BroadPhase)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->U
 BENCHMARK(BM_UIAtRest)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(600);
 BENCHMARK(BM_Bot)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(600);
 BENCHMARK(BM_StartUp)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ProcessStartUp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(BM_Save)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(BM_Headless)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 

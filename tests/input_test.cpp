@@ -225,8 +225,11 @@ TEST_F(Joystick, DeadZoneAndRadiusComeFromSceneData) {
     ASSERT_NE(type, nullptr);
     bl::template_table templates;
     bl::read_context ctx(reg, templates, "main.json");
-    ASSERT_TRUE(type->find_field("Dead_Zone")->read(*joystick, bl::scene_json(35), ctx));
-    ASSERT_TRUE(type->find_field("Joystick_Scale")->read(*joystick, bl::scene_json(50), ctx));
+    bl::json_document::outcome parsed;
+    const auto dead_zone = bl::json_document::parse("35", 1, parsed);
+    const auto scale = bl::json_document::parse("50", 1, parsed);
+    ASSERT_TRUE(type->find_field("Dead_Zone")->read(*joystick, dead_zone.root(), ctx));
+    ASSERT_TRUE(type->find_field("Joystick_Scale")->read(*joystick, scale.root(), ctx));
 
     joystick->Add_Joystick_Listener(rec->stick());
     input->On_Pointer_Down({0, 0});

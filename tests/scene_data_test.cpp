@@ -10,7 +10,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/runtime/runtime.h"
+#include "platform/scene_data/json_nesting.h"
+#include "platform/scene_data/scene_json.h"
 #include "platform/scene_data/scene_loader.h"
 #include "platform/scene_data/type_registry.h"
 #include "platform/services/debug_log.h"
@@ -121,6 +125,97 @@ const bl::type_registry& registry() {
 const std::string fixtures = std::string(BRIGHTLANE_FIXTURES) + "/scene_data";
 const std::string bad_dir = fixtures + "/bad";
 const std::string good_dir = fixtures + "/good";
+
+// ---------------------------------------------------------------- the reader's JSON
+
+// Scene files were read with nlohmann's parser; the scene reader accepts the same texts and
+// reads the same values from them (compared through nlohmann's compact form, which tells an
+// integer from a float and keeps the members' order).
+const std::string json_cases[] = {
+    // accepted
+    "{}", "[]", " \t\r\n[1, 2]\n", "\xEF\xBB\xBF{\"a\": 1}", "true", "null", "\"text\"",
+    "[0, -0, 7, -7, 1.5, -1.5, 0.1, 1e2, 1E+2, 2.5e-3, -0.0, 123456789012345678]",
+    "[18446744073709551615, 18446744073709551616, -9223372036854775808, -9223372036854775809]",
+    "[9007199254740993, 0.30000000000000004, 1.7976931348623157e308, 4.9e-324, 1e-400, 571.7999877929688]",
+    "[1234567890123456789012345678901234567890, 0.000000000000000000000000000001234]",
+    "\"\\\" \\\\ \\/ \\b \\f \\n \\r \\t \\u0000 \\u00e9 \\uFFFF \\ud83d\\ude00\"",
+    "\"\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 \xF4\x8F\xBF\xBF \x7F\"",
+    "{\"a\": 1, \"b\": 2, \"a\": 3}", "{\"\\u0061\": 1, \"a\": 2}",
+    std::string("[1]\0 trailing text after a NUL", 30), std::string("{\"a\":\"b\"}\0\0", 11),
+    // refused
+    "", " ", "[", "]", "[1,]", "[1 2]", "{\"a\" 1}", "{\"a\":}", "{1: 2}", "{\"a\": 1,}", "[1]]", "[1] x",
+    "01", "1.", ".5", "-", "+1", "1e", "1e+", "0x10", "NaN", "Infinity", "tru", "nul", "True", "1e400", "-1e400",
+    "\"unterminated", "\"tab\there\"", "\"\\x41\"", "\"\\u12\"", "\"\\u12G4\"", "\"\\ud83d\"",
+    "\"\\ud83d\\u0041\"", "\"\\ude00\"", "\"\xC0\x80\"", "\"\xC1\xBF\"", "\"\xE0\x80\x80\"",
+    "\"\xED\xA0\x80\"", "\"\xF0\x80\x80\x80\"", "\"\xF4\x90\x80\x80\"", "\"\xF5\x80\x80\x80\"",
+    "\"\xC3\"", "\"\xE2\x82\"", "\"\x80\"", "\xEF\xBB{}", std::string("\0[1]", 4), "[1]/* comment */",
+};
+
+TEST(SceneJson, ReadsEveryTextAsNlohmannDoes) {
+    for (const std::string& text : json_cases) {
+        SCOPED_TRACE(::testing::PrintToString(text));
+        bl::json_document::outcome ours;
+        const bl::json_document doc = bl::json_document::parse(text, bl::max_scene_nesting, ours);
+        const auto theirs = nlohmann::ordered_json::parse(text, nullptr, false);
+        ASSERT_EQ(ours.parsed, !theirs.is_discarded());
+        EXPECT_FALSE(ours.too_deep_at);
+        if (ours.parsed) {
+            EXPECT_EQ(doc.root().dump(), theirs.dump());
+        }
+    }
+}
+
+TEST(SceneJson, KeepsIntegersApartFromFloatsAndTheLastOfARepeatedKey) {
+    bl::json_document::outcome parsed;
+    const bl::json_document doc =
+        bl::json_document::parse("{\"n\": [3, -3, 3.0, 18446744073709551616], \"k\": 1, \"k\": \"again\"}", 4, parsed);
+    ASSERT_TRUE(parsed.parsed);
+    const bl::scene_json n = *doc.root().find("n");
+    EXPECT_TRUE(n[0].is_number_unsigned());
+    EXPECT_EQ(n[0].unsigned_integer(), 3u);
+    EXPECT_TRUE(n[1].is_number_integer() && !n[1].is_number_unsigned());
+    EXPECT_EQ(n[1].signed_integer(), -3);
+    EXPECT_FALSE(n[2].is_number_integer());
+    EXPECT_FALSE(n[3].is_number_integer());
+    EXPECT_EQ(n[3].number(), 18446744073709551616.0);
+    ASSERT_EQ(doc.root().size(), 2u);
+    EXPECT_EQ(doc.root().member_at(1).key, "k");
+    EXPECT_EQ(doc.root().member_at(1).value.string(), "again");
+}
+
+TEST(SceneJson, AnObjectOfManyKeysKeepsEachKeysFirstPlace) {
+    // Past a few members repeated keys are found through a map; the order stays the text's.
+    std::string text = "{";
+    for (int i = 0; i < 100; ++i) text += "\"k" + std::to_string(i % 40) + "\": " + std::to_string(i) + ",";
+    text.back() = '}';
+    bl::json_document::outcome parsed;
+    const bl::json_document doc = bl::json_document::parse(text, 1, parsed);
+    ASSERT_TRUE(parsed.parsed);
+    EXPECT_EQ(doc.root().dump(), nlohmann::ordered_json::parse(text).dump());
+    EXPECT_EQ(doc.root().size(), 40u);
+}
+
+TEST(SceneJson, StopsAtTheBracketThatNestsTooDeepAsTheTextCheckDoes) {
+    const std::string texts[] = {std::string(300, '['), "[[[[\"[[[[[[\", [[[[[[[]]]]]]]]]]]", "[[[[[ 1 2 [[[[[[[",
+                                 "[\"unterminated [[[[[[[[[[[[[[[[[[[["};
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        bl::json_document::outcome parsed;
+        (void)bl::json_document::parse(text, 6, parsed);
+        EXPECT_FALSE(parsed.parsed);
+        EXPECT_EQ(parsed.too_deep_at, bl::json_nesting_over(text, 6));
+    }
+}
+
+TEST(SceneJson, ACopyOwnsItsText) {
+    auto text = std::make_unique<std::string>("{\"keep\": [\"a\", {\"b\\n\": 2.5}], \"drop\": 1}");
+    bl::json_document::outcome parsed;
+    const bl::json_document doc = bl::json_document::parse(*text, 4, parsed);
+    ASSERT_TRUE(parsed.parsed);
+    const bl::json_document copy = bl::json_document::copy(*doc.root().find("keep"));
+    text.reset();
+    EXPECT_EQ(copy.root().dump(), "[\"a\",{\"b\\n\":2.5}]");
+}
 
 // ---------------------------------------------------------------- refusals
 

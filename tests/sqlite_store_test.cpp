@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -22,16 +23,22 @@
 
 namespace {
 
-// The disk syncs SQLite asks for, on the thread that asks and on any thread. SQLite is a shared
-// library, so its calls reach this definition, which passes them on to the C library's.
+// The disk syncs SQLite asks for, on the thread that asks and on any thread, and a switch that
+// makes them fail as a failing disk does. SQLite is a shared library, so its calls reach this
+// definition, which passes them on to the C library's.
 thread_local int syncs_on_this_thread = 0;
 std::atomic<int> syncs_on_any_thread{0};
+std::atomic<bool> syncs_fail{false};
 
 } // namespace
 
 extern "C" int fdatasync(int fd) {
     ++syncs_on_this_thread;
     ++syncs_on_any_thread;
+    if (syncs_fail) {
+        errno = EIO;
+        return -1;
+    }
     static const auto next = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fdatasync"));
     return next(fd);
 }
@@ -192,6 +199,26 @@ TEST_F(SqliteStore, ASaveWaitsForNoDiskAndIsSyncedAfter) {
     values expected = old_save;
     expected["Filler"] = 999;
     EXPECT_EQ(open_store()->all(), expected);
+}
+
+// A save whose sync fails still stands (it is in the log); the store names the failure in one
+// line at its next write, and the next save is synced again.
+TEST_F(SqliteStore, ASyncThatFailsIsNamedAtTheNextWrite) {
+    auto store = open_store();
+    store->set_int("Coins", 1);
+    store->wait_until_synced();
+    syncs_fail = true;
+    store->set_int("Coins", 2);
+    store->wait_until_synced();
+    syncs_fail = false;
+    bl::capture_log_sink sink;
+    bl::scoped_log_sink scope(sink);
+    store->set_int("Coins", 3);
+    store->wait_until_synced();
+    store->set_int("Coins", 4);
+    EXPECT_EQ(sink.lines, std::vector<std::string>{path() + ": cannot sync a save to the disk (disk I/O error); a "
+                                                            "power cut may lose it"});
+    EXPECT_EQ(store->get_int("Coins"), 4);
 }
 
 // The disk is full (no file may grow) while `body` runs.

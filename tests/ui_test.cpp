@@ -449,10 +449,13 @@ TEST_F(Ui, ColourFieldsReadThreeOrFourChannelsAndRefuseOthers) {
     ASSERT_NE(field, nullptr);
     bl::template_table templates;
 
+    bl::json_document::outcome parsed;
+    const auto json = [&](const char* text) { return bl::json_document::parse(text, 2, parsed); };
+
     bl::read_context ok(reg, templates, "main.json");
-    ASSERT_TRUE(field->read(*image, bl::scene_json::parse("[0.5, 0.25, 1]"), ok));
+    ASSERT_TRUE(field->read(*image, json("[0.5, 0.25, 1]").root(), ok));
     EXPECT_EQ(image->color, (bl::color{0.5f, 0.25f, 1, 1}));
-    ASSERT_TRUE(field->read(*image, bl::scene_json::parse("[0, 0, 0, 0.5]"), ok));
+    ASSERT_TRUE(field->read(*image, json("[0, 0, 0, 0.5]").root(), ok));
     EXPECT_EQ(image->color, (bl::color{0, 0, 0, 0.5f}));
 
     for (const char* bad : {"[1, 1]", "[1, 2, 0]", "\"red\"", "[1, 1, \"x\"]"}) {
@@ -460,7 +463,7 @@ TEST_F(Ui, ColourFieldsReadThreeOrFourChannelsAndRefuseOthers) {
         bl::read_context ctx(reg, templates, "main.json");
         ctx.set_object("/Canvas/Image");
         ctx.set_field("ui_image.color");
-        EXPECT_FALSE(field->read(*image, bl::scene_json::parse(bad), ctx));
+        EXPECT_FALSE(field->read(*image, json(bad).root(), ctx));
         EXPECT_NE(ctx.error().find("main.json"), std::string::npos) << ctx.error();
         EXPECT_NE(ctx.error().find("colour"), std::string::npos) << ctx.error();
     }

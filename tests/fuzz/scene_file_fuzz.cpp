@@ -1,9 +1,26 @@
-// Scene files: any text is loaded into a scene or refused with one line.
+// Scene files: any text is loaded into a scene or refused with one line. The scene reader's
+// JSON must be nlohmann's: the same texts accepted, read into the same values.
+#include <cstdlib>
 #include <memory>
+#include <nlohmann/json.hpp>
 
 #include "app/game_types.h"
 #include "fuzz_input.h"
+#include "platform/scene_data/scene_json.h"
 #include "platform/scene_data/scene_loader.h"
+
+namespace {
+
+void require_nlohmanns_reading(const std::string& text) {
+    bl::json_document::outcome ours;
+    const bl::json_document doc = bl::json_document::parse(text, bl::max_scene_nesting, ours);
+    if (ours.too_deep_at) return; // refused before it is read
+    const auto theirs = nlohmann::ordered_json::parse(text, nullptr, false);
+    if (ours.parsed == theirs.is_discarded()) std::abort();
+    if (ours.parsed && doc.root().dump() != theirs.dump()) std::abort();
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bl::type_registry& registry = *[] {
@@ -13,8 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }();
     fuzz::checking_sink sink;
     bl::scoped_log_sink scope(sink);
+    const std::string text = fuzz::text_of(data, size);
+    require_nlohmanns_reading(text);
     std::string error;
-    const std::unique_ptr<bl::scene> scene = bl::load_scene_text(registry, "fuzz.json", fuzz::text_of(data, size), error);
+    const std::unique_ptr<bl::scene> scene = bl::load_scene_text(registry, "fuzz.json", text, error);
     if (!scene) fuzz::require_one_line(error);
     return 0;
 }

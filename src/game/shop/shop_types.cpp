@@ -1,6 +1,5 @@
 #include "shop/shop_types.h"
 
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "platform/ui/ui_types.h"
@@ -16,11 +15,11 @@ bool read_field(const bl::scene_json& j, Unlock_Info& out, bl::read_context& ctx
     if (!j.is_object()) return ctx.fail_expected("an object {\"Shop_Item\": PATH, \"Unlock_Level\": N}", j);
     for (const char* key : {"Shop_Item", "Unlock_Level"})
         if (!j.contains(key)) {
-            bl::read_context::scope at(ctx, std::string(".") + key);
+            bl::read_context::scope at(ctx, ".", key);
             return ctx.fail("required");
         }
-    for (const auto& [key, value] : j.items()) {
-        bl::read_context::scope at(ctx, "." + key);
+    for (const auto& [key, value] : j.members()) {
+        bl::read_context::scope at(ctx, ".", key);
         if (key == "Shop_Item") {
             if (!bl::read_field(value, out.Shop_Item, ctx)) return false;
         } else if (key == "Unlock_Level") {

@@ -1,8 +1,8 @@
 #include "platform/anim/anim_types.h"
 
 #include <initializer_list>
-#include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 #include "platform/anim/particle_effect.h"
 #include "platform/ui/ui_types.h"
@@ -18,11 +18,11 @@ bool read_record(const scene_json& j, read_context& ctx, std::initializer_list<c
     if (!j.is_object()) return ctx.fail_expected("an object", j);
     for (const char* key : required)
         if (!j.contains(key)) {
-            read_context::scope at(ctx, std::string(".") + key);
+            read_context::scope at(ctx, ".", key);
             return ctx.fail("required");
         }
-    for (const auto& [key, value] : j.items()) {
-        read_context::scope at(ctx, "." + key);
+    for (const auto& [key, value] : j.members()) {
+        read_context::scope at(ctx, ".", key);
         if (!read_key(key, value)) return false;
     }
     return true;
@@ -49,7 +49,7 @@ std::initializer_list<const char*> required_keys(feedback_kind k) {
 } // namespace
 
 bool read_field(const scene_json& j, anim_transition& out, read_context& ctx) {
-    return read_record(j, ctx, {"from", "when", "to"}, [&](const std::string& key, const scene_json& value) {
+    return read_record(j, ctx, {"from", "when", "to"}, [&](std::string_view key, const scene_json& value) {
         if (key == "from") return read_field(value, out.from, ctx);
         if (key == "when") return read_field(value, out.when, ctx);
         if (key == "is") return read_field(value, out.is, ctx);
@@ -63,11 +63,11 @@ bool read_field(const scene_json& j, feedback_step& out, read_context& ctx) {
     if (j.is_object()) {
         read_context::scope at(ctx, ".kind");
         const auto kind = j.find("kind");
-        if (kind == j.end()) return ctx.fail("required");
+        if (!kind) return ctx.fail("required");
         if (!read_field(*kind, out.kind, ctx)) return false;
     }
     const feedback_kind k = out.kind;
-    return read_record(j, ctx, required_keys(k), [&](const std::string& key, const scene_json& value) {
+    return read_record(j, ctx, required_keys(k), [&](std::string_view key, const scene_json& value) {
         if (key == "kind") return true;
         if (k == feedback_kind::shake_position) {
             if (key == "target") return read_field(value, out.target, ctx);

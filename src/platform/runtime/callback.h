@@ -36,6 +36,8 @@ public:
         if (thunk_) thunk_(object_);
     }
     void* object() const { return object_; }
+    // The operation's identity (for hashing).
+    thunk_fn operation() const { return thunk_; }
     friend bool operator==(const callback&, const callback&) = default;
 
 private:
@@ -62,6 +64,8 @@ public:
         if (thunk_) thunk_(object_, a);
     }
     void* object() const { return object_; }
+    // The operation's identity (for hashing).
+    thunk_fn operation() const { return thunk_; }
     friend bool operator==(const callback1&, const callback1&) = default;
 
 private:

@@ -18,6 +18,9 @@ void component::watch_transform(bool on) {
     for (game_object* o = object_; o; o = o->parent_) {
         if (on) ++o->watchers_below_;
         else --o->watchers_below_;
+        // What a deferred update does to the object must now be seen every frame.
+        if (on && o->deferred_)
+            for (component& c : o->components_) c.watched_below();
     }
 }
 

@@ -69,6 +69,11 @@ public:
 private:
     friend class world;
     friend class game_object;
+    friend class deferred_update;
+    // A deferred_update's (deferred_update.h): pays what it owes its object and says whether
+    // it still defers; hears that something below its object now watches the transform.
+    virtual bool settle_owed() { return false; }
+    virtual void watched_below() {}
     game_object* object_ = nullptr;
     component* next_ = nullptr; // in its object's list of components
     // The flags fill one byte, and a derived class's first small fields the rest of the word

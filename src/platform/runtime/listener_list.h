@@ -9,7 +9,9 @@
 //   ticks.call();
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <iterator>
+#include <unordered_map>
 #include <vector>
 
 namespace bl {
@@ -31,6 +33,18 @@ struct listener_rules {
     on_pass pass;
 };
 
+// A callback's identity, whatever its arguments: one kind of key for every list.
+struct listener_key {
+    const void* object;
+    void (*operation)();
+    bool operator==(const listener_key&) const = default;
+};
+struct listener_key_hash {
+    std::size_t operator()(const listener_key& k) const {
+        return std::hash<const void*>()(k.object) ^ (std::hash<void (*)()>()(k.operation) * 31);
+    }
+};
+
 template <class Callback> class listener_list {
 public:
     explicit listener_list(listener_rules rules) : rules_(rules) {}
@@ -38,15 +52,17 @@ public:
     void add(Callback c) {
         if (rules_.duplicates == on_duplicate::ignore && contains(c)) return;
         listeners_.push_back(c);
+        ++counts_[key_of(c)];
     }
 
     void remove(Callback c) {
+        const auto count = counts_.find(key_of(c));
+        if (count == counts_.end()) return;
+        if (--count->second == 0) counts_.erase(count);
         if (rules_.removal == on_remove::first_equal) {
-            const auto it = std::find(listeners_.begin(), listeners_.end(), c);
-            if (it != listeners_.end()) listeners_.erase(it);
+            listeners_.erase(std::find(listeners_.begin(), listeners_.end(), c));
         } else {
-            const auto it = std::find(listeners_.rbegin(), listeners_.rend(), c);
-            if (it != listeners_.rend()) listeners_.erase(std::next(it).base());
+            listeners_.erase(std::next(std::find(listeners_.rbegin(), listeners_.rend(), c)).base());
         }
     }
 
@@ -63,13 +79,20 @@ public:
         }
     }
 
-    bool contains(Callback c) const { return std::find(listeners_.begin(), listeners_.end(), c) != listeners_.end(); }
+    bool contains(Callback c) const { return counts_.contains(key_of(c)); }
     std::size_t size() const { return listeners_.size(); }
     bool empty() const { return listeners_.empty(); }
 
 private:
+    static listener_key key_of(const Callback& c) {
+        return {c.object(), reinterpret_cast<void (*)()>(c.operation())};
+    }
+
     listener_rules rules_;
     std::vector<Callback> listeners_;
+    // How often each callback stands in the list: a long list (a level's thousands of doors
+    // and officers) answers whether it holds one without a walk.
+    std::unordered_map<listener_key, std::size_t, listener_key_hash> counts_;
 };
 
 } // namespace bl

@@ -61,14 +61,25 @@ void game_object::attach_component(std::unique_ptr<component> c) {
     }
 }
 
+void game_object::settle_deferred() const {
+    bool still = false;
+    for (component& c : components_) still = c.settle_owed() || still;
+    const_cast<game_object*>(this)->deferred_ = still;
+}
+
 affine game_object::local_to_world() const {
+    settle();
     const affine local = compose_local(position_, euler_, scale_);
     return parent_ ? parent_->local_to_world() * local : local;
 }
 
-vec3 game_object::world_position() const { return parent_ ? parent_->local_to_world().apply(position_) : position_; }
+vec3 game_object::world_position() const {
+    settle();
+    return parent_ ? parent_->local_to_world().apply(position_) : position_;
+}
 
 void game_object::set_world_position(vec3 p) {
+    settle();
     position_ = parent_ ? inverse(parent_->local_to_world()).apply(p) : p;
     moved();
 }
@@ -81,11 +92,13 @@ void game_object::tell_watchers() {
 }
 
 mat3 game_object::world_rotation() const {
+    settle();
     const mat3 local = rotation_from_euler(euler_);
     return parent_ ? parent_->world_rotation() * local : local;
 }
 
 void game_object::set_world_rotation(const mat3& r) {
+    settle();
     euler_ = euler_from_rotation(parent_ ? parent_->world_rotation().transposed() * r : r);
     moved();
 }

@@ -74,19 +74,32 @@ public:
     // Every component of type T on this object and below, active objects only.
     template <class T> void get_components_in_children(std::vector<T*>& out) const;
 
-    // Transform.
-    vec3 local_position() const { return position_; }
-    vec3 local_euler() const { return euler_; }
-    vec3 local_scale() const { return scale_; }
+    // Transform. Every read and write first settles what a deferred_update on the object
+    // owes it; world reads do so for each ancestor on the way up.
+    vec3 local_position() const {
+        settle();
+        return position_;
+    }
+    vec3 local_euler() const {
+        settle();
+        return euler_;
+    }
+    vec3 local_scale() const {
+        settle();
+        return scale_;
+    }
     void set_local_position(vec3 p) {
+        settle();
         position_ = p;
         moved();
     }
     void set_local_euler(vec3 e) {
+        settle();
         euler_ = e;
         moved();
     }
     void set_local_scale(vec3 s) {
+        settle();
         scale_ = s;
         moved();
     }
@@ -103,7 +116,12 @@ private:
     friend class world;
     friend class scene;
     friend class component;
+    friend class deferred_update;
     void attach_component(std::unique_ptr<component> c);
+    void settle() const {
+        if (deferred_) settle_deferred();
+    }
+    void settle_deferred() const;
     // Tells the components below that watch their transform; nothing to do for most objects.
     void moved() {
         if (watchers_below_) tell_watchers();
@@ -127,7 +145,8 @@ private:
     bool active_self_ : 1 = true;
     bool active_in_hierarchy_ : 1 = false; // only ever true while in a world
     bool destroying_ : 1 = false;
-    std::uint32_t watchers_below_ : 29 = 0; // components on this object and below that watch the transform
+    bool deferred_ : 1 = false; // a deferred_update on this object owes it frames
+    std::uint32_t watchers_below_ : 28 = 0; // components on this object and below that watch the transform
 };
 
 } // namespace bl

@@ -3,6 +3,7 @@
 #include "platform/runtime/callback.h"
 #include "platform/runtime/clock.h"
 #include "platform/runtime/component.h"
+#include "platform/runtime/deferred_update.h"
 #include "platform/runtime/host_services.h"
 #include "platform/runtime/listener_list.h"
 #include "platform/runtime/math.h"

@@ -1,7 +1,9 @@
 #include "platform/runtime/world.h"
 
 #include <algorithm>
+#include <cstring>
 
+#include "platform/runtime/deferred_update.h"
 #include "platform/services/debug_log.h"
 #include "platform/services/printable_text.h"
 
@@ -11,6 +13,9 @@ namespace {
 // Timed waits end when the game clock has reached their wake time; this slack absorbs the
 // rounding of summing frame steps, so a 0.1 s wait at 60 frames per second takes 6 frames.
 constexpr double wake_slack = 1e-6;
+// The frame deltas kept for deferred updates: past this many runs of them (a window's wall
+// clock makes one a frame), everything owed is settled and the log starts again.
+constexpr std::size_t most_delta_runs = 4096;
 } // namespace
 
 bool is_identifier(std::string_view name) {
@@ -29,6 +34,8 @@ world::~world() {
     starting_.clear();
     updating_.clear();
     fixed_updating_.clear();
+    deferred_.clear();
+    resuming_.clear();
     scenes_.clear();
 }
 
@@ -69,7 +76,7 @@ void world::enable_all(std::vector<component*>& on) {
         if (!c->awoken_) {
             c->awoken_ = true;
             starting_.push_back(c);
-            updating_.push_back(c);
+            updating_.push_back({c, ++awakened_});
             fixed_updating_.push_back(c);
             c->awake();
             if (!c->object_->active_in_hierarchy_) continue;
@@ -288,8 +295,10 @@ void world::remove_destroyed() {
     }
     auto dead = [](const component* c) { return c->dead_; };
     std::erase_if(starting_, dead);
-    std::erase_if(updating_, dead);
+    std::erase_if(updating_, [](const updater& u) { return u.c->dead_; });
     std::erase_if(fixed_updating_, dead);
+    std::erase_if(deferred_, dead);
+    std::erase_if(resuming_, dead);
     std::vector<game_object*> queue;
     queue.swap(destroy_queue_);
     ++removals_;
@@ -332,33 +341,88 @@ std::vector<int> place_of(const world& w, const game_object& o) {
 
 bool world::comes_before(const game_object& a, const game_object& b) const { return place_of(*this, a) < place_of(*this, b); }
 
+// ---------------------------------------------------------------- deferred updates
+
+std::int64_t world::updates_done(std::uint64_t serial) const {
+    if (!in_update_pass_) return updated_frame_;
+    // Those that joined after the pass began have nothing to do in it.
+    const bool passed = serial < pass_at_ || serial >= pass_end_;
+    return passed ? clock_.frame : clock_.frame - 1;
+}
+
+void world::log_delta() {
+    if (deltas_.size() >= most_delta_runs) settle_all_deferred();
+    // The same bits, -0 and NaN included: replays must add exactly what was added.
+    const bool same = !deltas_.empty() && std::memcmp(&deltas_.back().delta, &clock_.delta, sizeof(float)) == 0;
+    if (!same) deltas_.push_back({clock_.frame, clock_.delta});
+}
+
+void world::settle_all_deferred() {
+    // Between frames: everything is settled through the last one, so no earlier delta is needed.
+    for (deferred_update* d : deferred_) d->settle();
+    std::erase_if(deferred_, [](deferred_update* d) {
+        d->listed_ = d->defers_;
+        return !d->defers_;
+    });
+    deltas_.erase(deltas_.begin(), deltas_.end() - 1);
+}
+
+void world::list_deferred(deferred_update& d) {
+    if (d.listed_) return;
+    d.listed_ = true;
+    deferred_.push_back(&d);
+}
+
+void world::resume_updates(deferred_update& d) {
+    if (d.resuming_) return;
+    d.resuming_ = true;
+    resuming_.push_back(&d);
+}
+
+void world::take_back_resumed() {
+    // Between frames, so no pass is walking the update list: each goes back to its place in
+    // the update order, with what it owed paid.
+    for (deferred_update* d : resuming_) {
+        d->resuming_ = false;
+        if (!d->enabled_ || d->has_update_) continue;
+        d->settle();
+        d->defers_ = false;
+        d->has_update_ = true;
+        const auto at = std::upper_bound(updating_.begin(), updating_.end(), d->serial_,
+                                         [](std::uint64_t serial, const updater& u) { return serial < u.serial; });
+        updating_.insert(at, {d, d->serial_});
+    }
+    resuming_.clear();
+}
+
 // ---------------------------------------------------------------- the frame
 
 // Calls `hook` on the first `count` components of the list that are enabled and started,
 // then drops those whose hook turned out to be the empty one (`has` went false).
-template <class Hook, class Has>
-void world::call_each(std::vector<component*>& list, size_t count, Hook hook, Has has) {
+template <class Entry, class Hook, class Has>
+void world::call_each(std::vector<Entry>& list, size_t count, Hook hook, Has has) {
     bool dropped = false;
     for (size_t i = 0; i < count; ++i) {
-        component* c = list[i];
-        if (!c->enabled_ || !c->started_) continue;
-        hook(*c);
-        dropped = dropped || !has(*c);
+        const Entry e = list[i];
+        const component& c = subject(e);
+        if (!c.enabled_ || !c.started_) continue;
+        hook(e);
+        dropped = dropped || !has(c);
     }
     if (!dropped) return;
-    std::erase_if(list, [has](const component* c) { return !has(*c); });
+    std::erase_if(list, [has](const Entry& e) { return !has(subject(e)); });
     give_back_room(list);
 }
 
 // Most components have neither hook, and all start at once: after a level's first frame the
 // lists are short, and a long level's worth of room is handed back.
-void world::give_back_room(std::vector<component*>& list) {
+template <class Entry> void world::give_back_room(std::vector<Entry>& list) {
     if (list.capacity() > 2 * list.size() + 64) list.shrink_to_fit();
 }
 
 void world::physics_step() {
     ++clock_.physics_step;
-    call_each(fixed_updating_, fixed_updating_.size(), [](component& c) { c.fixed_update(); },
+    call_each(fixed_updating_, fixed_updating_.size(), [](component* c) { c->fixed_update(); },
               [](const component& c) { return c.has_fixed_update_; });
     for (auto& s : systems_) s->physics_step(clock_.fixed_delta);
     resume_routines([this](const routine_entry& e) {
@@ -370,6 +434,9 @@ void world::update_components() {
     // Components awoken during this pass wait for the next frame.
     const size_t starting = starting_.size();
     const size_t updating = updating_.size();
+    in_update_pass_ = true;
+    pass_at_ = 0;
+    pass_end_ = awakened_ + 1;
     for (size_t i = 0; i < starting; ++i) {
         component* c = starting_[i];
         if (c->enabled_ && !c->started_) {
@@ -378,7 +445,15 @@ void world::update_components() {
         }
     }
     if (std::erase_if(starting_, [](const component* c) { return c->started_; }) > 0) give_back_room(starting_);
-    call_each(updating_, updating, [](component& c) { c.update(); }, [](const component& c) { return c.has_update_; });
+    call_each(
+        updating_, updating,
+        [this](const updater& u) {
+            pass_at_ = u.serial;
+            u.c->update();
+        },
+        [](const component& c) { return c.has_update_; });
+    in_update_pass_ = false;
+    updated_frame_ = clock_.frame;
 }
 
 void world::frame(float delta, float real_delta) {
@@ -387,6 +462,8 @@ void world::frame(float delta, float real_delta) {
     clock_.delta = delta * clock_.time_scale;
     clock_.game_time += clock_.delta;
     clock_.real_time += real_delta;
+    log_delta();
+    take_back_resumed();
 
     for (auto& s : systems_) s->input_step();
 

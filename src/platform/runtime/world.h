@@ -13,7 +13,9 @@
 //      loads with their scene-loaded notification; objects destroyed during the
 //      notification are removed after it.
 // Rendering, where there is any, is the host's business after frame() returns.
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -58,6 +60,8 @@ struct world_config {
 
 // True for the names scenes may have: letters, digits and '_', at least one character.
 bool is_identifier(std::string_view name);
+
+class deferred_update;
 
 class world {
 public:
@@ -133,6 +137,13 @@ public:
     // order, then depth first. Both must be in this world's scenes.
     bool comes_before(const game_object& a, const game_object& b) const;
 
+    // Deferred updates (deferred_update.h). The last frame whose update pass has gone past
+    // the component's place in the update order.
+    std::int64_t updates_done(std::uint64_t serial) const;
+    // f(delta, count) for the frames after `after` through `through`, in order: runs of
+    // frames with the same delta.
+    template <class F> void each_frame_delta(std::int64_t after, std::int64_t through, F f) const;
+
     // Runs one frame of `delta` seconds of unscaled frame time; real time advances by
     // `real_delta` (the headless host passes the same value, the windowed hosts the wall clock).
     void frame(float delta, float real_delta);
@@ -142,6 +153,7 @@ private:
     friend class component;
     friend class game_object;
     friend class scene;
+    friend class deferred_update;
 
     struct routine_entry {
         component* host;
@@ -151,6 +163,17 @@ private:
         std::int64_t step_requested = 0;
         double wake_time = 0;
         bool alive = true;
+    };
+    // A component with an update, and its serial: its place in the order of awakening, which
+    // is the update order (deferred updates compare places with it).
+    struct updater {
+        component* c;
+        std::uint64_t serial;
+    };
+    // Frames from first_frame on had this delta, up to the next run's first frame.
+    struct delta_run {
+        std::int64_t first_frame;
+        float delta;
     };
     struct pending_load {
         std::string name;
@@ -186,12 +209,21 @@ private:
     void cancel_routines(const component& host);
     template <class Ready> void resume_routines(Ready ready);
 
+    // Deferred updates.
+    void log_delta();
+    void list_deferred(deferred_update& d);
+    void resume_updates(deferred_update& d);
+    void take_back_resumed();
+    void settle_all_deferred();
+
     // Frame phases.
     void physics_step();
     void update_components();
-    template <class Hook, class Has>
-    static void call_each(std::vector<component*>& list, size_t count, Hook hook, Has has);
-    static void give_back_room(std::vector<component*>& list);
+    template <class Entry, class Hook, class Has>
+    static void call_each(std::vector<Entry>& list, size_t count, Hook hook, Has has);
+    template <class Entry> static void give_back_room(std::vector<Entry>& list);
+    static const component& subject(const component* c) { return *c; }
+    static const component& subject(const updater& u) { return *u.c; }
     void complete_scene_operations();
     void remove_destroyed();
     static void mark_destroying(game_object& o);
@@ -208,7 +240,7 @@ private:
     // Awoken components in creation order: those not started yet, and those that have an
     // update or a fixed_update (as far as the world knows: until the empty hook says not).
     std::vector<component*> starting_;
-    std::vector<component*> updating_;
+    std::vector<updater> updating_; // in the order of their serials
     std::vector<component*> fixed_updating_;
     std::vector<std::unique_ptr<routine_entry>> routines_;
     std::unordered_map<const component*, held_subscriptions> held_;
@@ -220,6 +252,30 @@ private:
     std::uint64_t activation_changes_ = 0;
     std::uint64_t removals_ = 0;
     std::uint64_t joins_ = 0;
+
+    // The serials handed out so far, and where the update pass is.
+    std::uint64_t awakened_ = 0;
+    bool in_update_pass_ = false;
+    std::uint64_t pass_at_ = 0;  // the serial of the component being updated
+    std::uint64_t pass_end_ = 0; // components from this serial on joined after the pass began
+    std::int64_t updated_frame_ = 0; // the last frame whose update pass is over
+    // What deferred updates need: the deltas of the frames they may still owe, those that may
+    // owe (some of them perhaps no longer do), and those to go back into the update list.
+    std::vector<delta_run> deltas_;
+    std::vector<deferred_update*> deferred_;
+    std::vector<deferred_update*> resuming_;
 };
+
+template <class F> void world::each_frame_delta(std::int64_t after, std::int64_t through, F f) const {
+    auto run = std::upper_bound(deltas_.begin(), deltas_.end(), after + 1,
+                                [](std::int64_t frame, const delta_run& r) { return frame < r.first_frame; });
+    if (run != deltas_.begin()) --run;
+    for (std::int64_t from = after + 1; from <= through && run != deltas_.end(); ++run) {
+        const std::int64_t end = std::next(run) == deltas_.end() ? through : std::min(through, std::next(run)->first_frame - 1);
+        if (end < from) continue;
+        f(run->delta, end - from + 1);
+        from = end + 1;
+    }
+}
 
 } // namespace bl

@@ -1,12 +1,11 @@
 #include "platform/scene_data/field_codec.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
-#include <nlohmann/json.hpp>
 
 #include "platform/scene_data/type_registry.h"
 #include "platform/services/printable_text.h"
@@ -17,12 +16,10 @@ namespace {
 
 // How a wrong value is shown in an error line: scalars as written, containers by kind.
 std::string describe(const scene_json& j) {
-    switch (j.type()) {
-    case scene_json::value_t::string: return "a string";
-    case scene_json::value_t::array: return "an array of " + std::to_string(j.size());
-    case scene_json::value_t::object: return "an object";
-    default: return j.dump();
-    }
+    if (j.is_string()) return "a string";
+    if (j.is_array()) return "an array of " + std::to_string(j.size());
+    if (j.is_object()) return "an object";
+    return j.dump();
 }
 
 // A fixed number of numbers, as in [x, y, z].
@@ -36,40 +33,72 @@ bool read_numbers(const scene_json& j, float* out, size_t count, read_context& c
     return true;
 }
 
-// Every object a path can reach, by its path, so resolving the references of a scene is
-// linear in its size. A path names the first object of each name at each step, so an object
-// whose name an earlier sibling already has, and everything below it, cannot be reached;
-// nor can a name that is empty or holds a '/'.
-class path_index {
+// Finds the object a path names: at each step, the first object of that name. A path names
+// the first object of each name at each step, so an object whose name an earlier sibling
+// already has, and everything below it, cannot be reached; nor can a name that is empty or
+// holds a '/', since a path's steps are neither. Wide lists of objects (a long course holds
+// thousands) are looked up through an index of their names, made the first time a path
+// passes through them, so resolving the references of a scene is linear in its size.
+class path_finder {
 public:
-    explicit path_index(const std::vector<game_object*>& roots) {
-        std::unordered_set<std::string_view> seen;
-        for (game_object* r : roots)
-            if (reachable(r->name, seen)) add("/" + r->name, *r);
-    }
-    game_object* find(const std::string& path) const {
-        auto it = by_path_.find(path);
-        return it == by_path_.end() ? nullptr : it->second;
+    explicit path_finder(const std::vector<game_object*>& roots) : roots_(roots) {}
+
+    game_object* find(std::string_view path) {
+        game_object* at = nullptr;
+        for (size_t step = 1;;) {
+            const size_t end = std::min(path.find('/', step), path.size());
+            const std::string_view name = path.substr(step, end - step);
+            at = at ? named(at, at->children(), [](game_object& o) { return &o; }, name)
+                    : named(nullptr, roots_, [](game_object* o) { return o; }, name);
+            if (!at || end == path.size()) return at;
+            step = end + 1;
+        }
     }
 
 private:
-    void add(std::string path, game_object& o) {
-        std::unordered_set<std::string_view> seen;
-        for (game_object& c : o.children())
-            if (reachable(c.name, seen)) add(path + "/" + c.name, c);
-        by_path_.emplace(std::move(path), &o);
+    static constexpr size_t narrow = 16; // lists this short are scanned
+
+    // The first object named `name` in `list` (`object` turns an entry into its object);
+    // `owner` keys the list.
+    template <class List, class Object>
+    game_object* named(const game_object* owner, const List& list, Object object, std::string_view name) {
+        size_t scanned = 0;
+        for (auto& entry : list) {
+            if (scanned++ == narrow) return indexed(owner, list, object, name);
+            if (object(entry)->name == name) return object(entry);
+        }
+        return nullptr;
     }
-    static bool reachable(std::string_view name, std::unordered_set<std::string_view>& seen) {
-        return !name.empty() && name.find('/') == std::string_view::npos && seen.insert(name).second;
+    // A wide list's names join the index when it is first looked at; its entry under the
+    // empty name (which no object has) marks it as indexed.
+    template <class List, class Object>
+    game_object* indexed(const game_object* owner, const List& list, Object object, std::string_view name) {
+        if (index_.emplace(key{owner, {}}, nullptr).second)
+            for (auto& entry : list) index_.emplace(key{owner, object(entry)->name}, object(entry)); // keeps the first
+        const auto it = index_.find(key{owner, name});
+        return it == index_.end() ? nullptr : it->second;
     }
-    std::unordered_map<std::string, game_object*> by_path_;
+
+    struct key {
+        const game_object* owner;
+        std::string_view name;
+        bool operator==(const key&) const = default;
+    };
+    struct key_hash {
+        size_t operator()(const key& k) const {
+            return std::hash<std::string_view>()(k.name) ^ (std::hash<const void*>()(k.owner) * 31);
+        }
+    };
+
+    const std::vector<game_object*>& roots_;
+    std::unordered_map<key, game_object*, key_hash> index_;
 };
 
 // Object paths of deep trees and reasons that quote a value are long; past this they are cut.
 constexpr size_t error_part_limit = 300;
 
 // The keys of an event-list entry, in the order they are checked.
-const std::string event_keys[] = {"object", "component", "operation"};
+constexpr std::string_view event_keys[] = {"object", "component", "operation"};
 
 } // namespace
 
@@ -90,12 +119,37 @@ std::string error_line(std::string_view file, std::string_view object, std::stri
 read_context::read_context(const type_registry& registry, const template_table& templates, std::string file)
     : registry_(registry), templates_(templates), file_(std::move(file)) {}
 
-read_context::scope read_context::element(size_t index) {
-    return scope(*this, "[" + std::to_string(index) + "]");
+index_label::index_label(size_t index) {
+    text_[0] = '[';
+    char* end = std::to_chars(text_ + 1, text_ + sizeof text_ - 1, index).ptr;
+    *end++ = ']';
+    size_ = static_cast<size_t>(end - text_);
+}
+
+void read_context::set_field(std::initializer_list<std::string_view> parts) {
+    std::fill(std::begin(field_parts_), std::end(field_parts_), std::string_view());
+    std::copy_n(parts.begin(), std::min(parts.size(), std::size(field_parts_)), field_parts_);
+    field_suffix_.clear();
+}
+
+read_context::scope read_context::element(size_t index) { return scope(*this, index_label(index).view()); }
+
+std::string read_context::field_label() const {
+    std::string label;
+    for (std::string_view part : field_parts_) label += part;
+    return label + field_suffix_;
+}
+
+std::string read_context::object_label(std::string_view object) const {
+    // Template objects are named by their path inside the template, which is how the
+    // template's own references spell them.
+    std::string label(object);
+    if (!template_.empty() && object != "/") label += " (template " + template_ + ")";
+    return label;
 }
 
 bool read_context::fail(std::string_view reason) {
-    if (error_.empty()) error_ = error_line(file_, object_, field_, reason);
+    if (error_.empty()) error_ = error_line(file_, object_label(object_), field_label(), reason);
     return false;
 }
 
@@ -114,31 +168,40 @@ const component_type* read_context::require_type(std::string_view name) {
     return t;
 }
 
-std::string read_context::type_name(std::type_index type) const {
+std::string_view read_context::type_name(std::type_index type) const {
     const component_type* t = registry_.find_type(type);
-    return t ? t->name() : type.name();
+    return t ? std::string_view(t->name()) : std::string_view(type.name());
 }
 
-void read_context::defer(std::string path, std::string needs, std::function<bool(game_object&)> bind) {
-    pending_.push_back({object_, field_, std::move(path), std::move(needs), std::move(bind)});
+void read_context::defer(std::string_view path, std::string_view needs, std::function<bool(game_object&)> bind) {
+    pending_.push_back({path, needs, labels_.size(), std::move(bind)});
+    labels_ += object_;
+    labels_ += '\0';
+    for (std::string_view part : field_parts_) labels_ += part;
+    labels_ += field_suffix_;
+    labels_ += '\0';
 }
 
 bool read_context::resolve(const std::vector<game_object*>& roots) {
     if (pending_.empty()) return true;
-    const path_index index(roots);
+    path_finder paths(roots);
     for (pending& p : pending_) {
-        game_object* target = index.find(p.path);
+        game_object* target = paths.find(p.path);
         std::string reason;
         if (!target)
-            reason = "path \"" + p.path + "\" resolves to nothing";
+            reason = "path \"" + std::string(p.path) + "\" resolves to nothing";
         else if (!p.bind(*target))
-            reason = "path \"" + p.path + "\" resolves to an object without a " + p.needs + " component";
+            reason = "path \"" + std::string(p.path) + "\" resolves to an object without a " + std::string(p.needs) +
+                     " component";
         else
             continue;
-        if (error_.empty()) error_ = error_line(file_, p.object, p.field, reason);
+        const char* object = labels_.c_str() + p.labels;
+        const char* field = object + std::char_traits<char>::length(object) + 1;
+        if (error_.empty()) error_ = error_line(file_, object_label(object), field, reason);
         return false;
     }
     pending_.clear();
+    labels_.clear();
     return true;
 }
 
@@ -150,11 +213,11 @@ bool read_array(const scene_json& j, size_t& size, read_context& ctx) {
     return true;
 }
 
-bool read_path(const scene_json& j, std::string& out, read_context& ctx) {
+bool read_path(const scene_json& j, std::string_view& out, read_context& ctx) {
     // Absolute, with no empty step: "/Root" or "/Root/Child".
     bool valid = j.is_string();
     if (valid) {
-        const auto& path = j.get_ref<const std::string&>();
+        const std::string_view path = j.string();
         valid = path.size() > 1 && path.front() == '/' && path.back() != '/' && path.find("//") == std::string::npos;
         if (valid) out = path;
     }
@@ -163,22 +226,19 @@ bool read_path(const scene_json& j, std::string& out, read_context& ctx) {
 
 namespace field_detail {
 
-const scene_json& element(const scene_json& j, size_t index) { return j[index]; }
-
 bool read_enum(const scene_json& j, std::type_index type, std::int64_t& out, read_context& ctx) {
     const enum_type* e = ctx.registry().find_enum(type);
     if (!e) return ctx.fail("the field's enum type is not registered");
     if (!j.is_string()) return ctx.fail_expected("a " + e->name + " name", j);
-    const auto& name = j.get_ref<const std::string&>();
-    std::string names;
-    for (const auto& [value_name, value] : e->values) {
+    const std::string_view name = j.string();
+    for (const auto& [value_name, value] : e->values)
         if (value_name == name) {
             out = value;
             return true;
         }
-        names += (names.empty() ? "" : ", ") + value_name;
-    }
-    return ctx.fail("unknown " + e->name + " \"" + name + "\" (one of: " + names + ")");
+    std::string names;
+    for (const auto& [value_name, value] : e->values) names += (names.empty() ? "" : ", ") + value_name;
+    return ctx.fail("unknown " + e->name + " \"" + std::string(name) + "\" (one of: " + names + ")");
 }
 
 } // namespace field_detail
@@ -191,19 +251,20 @@ bool read_field(const scene_json& j, std::int32_t& out, read_context& ctx) {
     using limits = std::numeric_limits<std::int32_t>;
     bool fits = false;
     if (j.is_number_unsigned()) {
-        fits = j.get<std::uint64_t>() <= static_cast<std::uint64_t>(limits::max());
+        fits = j.unsigned_integer() <= static_cast<std::uint64_t>(limits::max());
+        if (fits) out = static_cast<std::int32_t>(j.unsigned_integer());
     } else if (j.is_number_integer()) {
-        const auto v = j.get<std::int64_t>();
+        const auto v = j.signed_integer();
         fits = v >= limits::min() && v <= limits::max();
+        if (fits) out = static_cast<std::int32_t>(v);
     }
     if (!fits) return ctx.fail_expected("a 32-bit integer", j);
-    out = static_cast<std::int32_t>(j.get<std::int64_t>());
     return true;
 }
 
 bool read_field(const scene_json& j, float& out, read_context& ctx) {
     if (!j.is_number()) return ctx.fail_expected("a number", j);
-    const auto v = static_cast<float>(j.get<double>());
+    const auto v = static_cast<float>(j.number());
     if (!std::isfinite(v)) return ctx.fail(j.dump() + " is out of range for a float");
     out = v;
     return true;
@@ -211,13 +272,13 @@ bool read_field(const scene_json& j, float& out, read_context& ctx) {
 
 bool read_field(const scene_json& j, bool& out, read_context& ctx) {
     if (!j.is_boolean()) return ctx.fail_expected("true or false", j);
-    out = j.get<bool>();
+    out = j.boolean();
     return true;
 }
 
 bool read_field(const scene_json& j, std::string& out, read_context& ctx) {
     if (!j.is_string()) return ctx.fail_expected("a string", j);
-    out = j.get<std::string>();
+    out = j.string();
     return true;
 }
 
@@ -236,9 +297,9 @@ bool read_field(const scene_json& j, vec3& out, read_context& ctx) {
 }
 
 bool read_field(const scene_json& j, game_object*& out, read_context& ctx) {
-    std::string path;
+    std::string_view path;
     if (!read_path(j, path, ctx)) return false;
-    ctx.defer(std::move(path), {}, [&out](game_object& o) {
+    ctx.defer(path, {}, [&out](game_object& o) {
         out = &o;
         return true;
     });
@@ -247,39 +308,40 @@ bool read_field(const scene_json& j, game_object*& out, read_context& ctx) {
 
 bool read_field(const scene_json& j, const object_template*& out, read_context& ctx) {
     if (!j.is_string()) return ctx.fail_expected("a template name", j);
-    const auto& name = j.get_ref<const std::string&>();
+    const std::string_view name = j.string();
     out = ctx.find_template(name);
-    return out || ctx.fail("unknown template \"" + name + "\"");
+    return out || ctx.fail("unknown template \"" + std::string(name) + "\"");
 }
 
 bool read_field(const scene_json& j, callback& out, read_context& ctx) {
     if (!j.is_object()) return ctx.fail_expected("{\"object\": PATH, \"component\": TYPE, \"operation\": NAME}", j);
-    for (const auto& [key, value] : j.items())
+    for (const auto& [key, value] : j.members())
         if (std::find(std::begin(event_keys), std::end(event_keys), key) == std::end(event_keys)) {
-            read_context::scope at(ctx, "." + key);
+            read_context::scope at(ctx, ".", key);
             return ctx.fail("unknown key");
         }
-    std::string parts[3]; // path, type, operation
+    std::string_view path;
+    std::string names[2]; // type, operation
     for (size_t i = 0; i < 3; ++i) {
-        read_context::scope at(ctx, "." + event_keys[i]);
-        const auto it = j.find(event_keys[i]);
-        if (it == j.end()) return ctx.fail("required");
-        if (!(i == 0 ? read_path(*it, parts[i], ctx) : read_field(*it, parts[i], ctx))) return false;
+        read_context::scope at(ctx, ".", event_keys[i]);
+        const auto value = j.find(event_keys[i]);
+        if (!value) return ctx.fail("required");
+        if (!(i == 0 ? read_path(*value, path, ctx) : read_field(*value, names[i - 1], ctx))) return false;
     }
 
     const component_type* type = nullptr;
     {
         read_context::scope at(ctx, ".component");
-        type = ctx.require_type(parts[1]);
+        type = ctx.require_type(names[0]);
         if (!type) return false;
     }
-    const operation_entry* op = type->find_operation(parts[2]);
+    const operation_entry* op = type->find_operation(names[1]);
     if (!op) {
         read_context::scope at(ctx, ".operation");
-        return ctx.fail(type->name() + " has no operation \"" + parts[2] + "\"");
+        return ctx.fail(type->name() + " has no operation \"" + names[1] + "\"");
     }
     read_context::scope at(ctx, ".object");
-    ctx.defer(std::move(parts[0]), type->name(), [&out, type, op](game_object& o) {
+    ctx.defer(path, type->name(), [&out, type, op](game_object& o) {
         component* c = type->first_on(o);
         if (c) out = op->bind(*c);
         return c != nullptr;

@@ -6,14 +6,11 @@
 // event-list targets) cannot be bound while the tree is still being built, so their readers
 // leave a pending reference in the read_context; the loader binds them all once every
 // object exists. Every failure becomes one error line "FILE: OBJECT_PATH: FIELD: REASON".
-//
-// Only the forward declarations of nlohmann are included here, so the game's registration
-// files stay light; everything that looks inside a JSON value lives in field_codec.cpp.
 #include <concepts>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
-#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -25,10 +22,9 @@
 #include "platform/runtime/math.h"
 #include "platform/runtime/object.h"
 #include "platform/runtime/object_template.h"
+#include "platform/scene_data/scene_json.h"
 
 namespace bl {
-
-using scene_json = nlohmann::ordered_json;
 
 class component_type;
 class type_registry;
@@ -41,23 +37,42 @@ using template_table = std::map<std::string, const object_template*, std::less<>
 std::string error_line(std::string_view file, std::string_view object, std::string_view field,
                        std::string_view reason);
 
+// "[2]", kept for as long as a label shows it.
+class index_label {
+public:
+    explicit index_label(size_t index);
+    std::string_view view() const { return {text_, size_}; }
+
+private:
+    char text_[24];
+    size_t size_;
+};
+
 // Where a value is read (for error lines), what it may refer to, and the references that
-// wait for the whole tree.
+// wait for the whole tree. An error line is only put together when something fails, so the
+// object and field labels are views: what they show (the document's keys, the registry's
+// names, the reader's own buffers) must stay as it is until the label is set again.
 class read_context {
 public:
     read_context(const type_registry& registry, const template_table& templates, std::string file);
 
-    // The object and the field being read, as they appear in error lines.
-    void set_object(std::string label) { object_ = std::move(label); }
-    void set_field(std::string label) { field_ = std::move(label); }
+    // The object and the field being read, as they appear in error lines; a field's label
+    // is its parts one after the other (at most four).
+    void set_object(std::string_view label) { object_ = label; }
+    void set_field(std::string_view label) { set_field({label}); }
+    void set_field(std::initializer_list<std::string_view> parts);
+    // Objects read for a template are labelled "PATH (template NAME)".
+    void set_template(std::string name) { template_ = std::move(name); }
 
     // Extends the field label ("[2]", ".operation") for as long as it lives.
     class scope {
     public:
-        scope(read_context& ctx, std::string_view suffix) : ctx_(ctx), size_(ctx.field_.size()) {
-            ctx.field_ += suffix;
+        scope(read_context& ctx, std::string_view suffix, std::string_view more = {})
+            : ctx_(ctx), size_(ctx.field_suffix_.size()) {
+            ctx.field_suffix_ += suffix;
+            ctx.field_suffix_ += more;
         }
-        ~scope() { ctx_.field_.resize(size_); }
+        ~scope() { ctx_.field_suffix_.resize(size_); }
         scope(const scope&) = delete;
         scope& operator=(const scope&) = delete;
 
@@ -79,38 +94,45 @@ public:
     // The registered type of that name; nullptr (with the error) when there is none.
     const component_type* require_type(std::string_view name);
     // The registered name of a component type, for error lines.
-    std::string type_name(std::type_index type) const;
+    std::string_view type_name(std::type_index type) const;
 
     // Leaves a reference to `path` for resolve(). `bind` gets the object the path leads to
-    // and returns false when it lacks the component the field needs (named by `needs`).
-    void defer(std::string path, std::string needs, std::function<bool(game_object&)> bind);
+    // and returns false when it lacks the component the field needs (named by `needs`). The
+    // path and the name must last until resolve(): they are views of the document being read
+    // and of the registry.
+    void defer(std::string_view path, std::string_view needs, std::function<bool(game_object&)> bind);
     // Binds every pending reference, resolving paths among `roots`; false at the first
     // path that leads nowhere or to an object without the needed component.
     bool resolve(const std::vector<game_object*>& roots);
 
 private:
     struct pending {
-        std::string object, field, path, needs;
+        std::string_view path, needs;
+        size_t labels; // where its object and field labels start in labels_
         std::function<bool(game_object&)> bind;
     };
+    std::string object_label(std::string_view object) const;
+    std::string field_label() const;
 
     const type_registry& registry_;
     const template_table& templates_;
     std::string file_;
-    std::string object_;
-    std::string field_;
+    std::string template_;
+    std::string_view object_;
+    std::string_view field_parts_[4];
+    std::string field_suffix_; // what the scopes add
     std::string error_;
     std::vector<pending> pending_;
+    std::string labels_; // each pending reference's object and field labels, each ended by a NUL
 };
 
 // An array's size; false (with the error) when `j` is not an array.
 bool read_array(const scene_json& j, size_t& size, read_context& ctx);
 // An absolute path "/Root/Child"; false (with the error) for anything else.
-bool read_path(const scene_json& j, std::string& out, read_context& ctx);
+bool read_path(const scene_json& j, std::string_view& out, read_context& ctx);
 
 // The pieces the templated readers below are made of.
 namespace field_detail {
-const scene_json& element(const scene_json& j, size_t index);
 bool read_enum(const scene_json& j, std::type_index type, std::int64_t& out, read_context& ctx);
 } // namespace field_detail
 
@@ -139,9 +161,9 @@ bool read_field(const scene_json& j, E& out, read_context& ctx) {
 template <class T>
     requires std::is_base_of_v<component, T>
 bool read_field(const scene_json& j, T*& out, read_context& ctx) {
-    std::string path;
+    std::string_view path;
     if (!read_path(j, path, ctx)) return false;
-    ctx.defer(std::move(path), ctx.type_name(typeid(T)), [&out](game_object& o) {
+    ctx.defer(path, ctx.type_name(typeid(T)), [&out](game_object& o) {
         out = o.template get_component<T>();
         return out != nullptr;
     });
@@ -166,10 +188,10 @@ bool read_field(const scene_json& j, std::vector<X>& out, read_context& ctx) {
         auto at = ctx.element(i);
         if constexpr (std::is_same_v<X, bool>) { // vector<bool> has no element references
             bool value = false;
-            if (!read_field(field_detail::element(j, i), value, ctx)) return false;
+            if (!read_field(j[i], value, ctx)) return false;
             out[i] = value;
         } else {
-            if (!read_field(field_detail::element(j, i), out[i], ctx)) return false;
+            if (!read_field(j[i], out[i], ctx)) return false;
         }
     }
     return true;

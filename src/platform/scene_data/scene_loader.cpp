@@ -18,11 +18,10 @@ namespace bl {
 
 namespace {
 
-using json = scene_json;
-
-// Where a text stops being JSON. The non-throwing parse only says that it does; a second,
-// event-only pass over the text finds the byte.
-class syntax_error_finder final : public nlohmann::json_sax<json> {
+// Where a text stops being JSON. The scene reader only says that it does; nlohmann's
+// event-only parse, which accepts the same texts, finds the byte, so the error line names
+// the same byte as it always has.
+class syntax_error_finder final : public nlohmann::json_sax<nlohmann::ordered_json> {
 public:
     size_t position = 0;
 
@@ -46,7 +45,7 @@ public:
 
 std::string syntax_error(const std::string& text) {
     syntax_error_finder finder;
-    json::sax_parse(text, &finder);
+    nlohmann::ordered_json::sax_parse(text, &finder);
     const size_t at = std::min(finder.position, text.size());
     size_t line = 1, column = 1;
     for (size_t i = 0; i < at; ++i) {
@@ -97,69 +96,75 @@ constexpr transform_key transform_keys[] = {
     {"scale", &game_object::set_local_scale},
 };
 
+// A name or a type name: a string, read as a view of the document.
+bool read_name(const scene_json& j, std::string_view& out, read_context& ctx) {
+    if (!j.is_string()) return ctx.fail_expected("a string", j);
+    out = j.string();
+    return true;
+}
+
 // Reads one tree of objects (the scene's roots, or one template) into detached objects:
 // constructing components runs no hook. References wait in the context until resolve().
 class tree_reader {
 public:
     tree_reader(const type_registry& registry, const template_table& templates, const std::string& file,
                 std::string template_name)
-        : ctx_(registry, templates, file), template_(std::move(template_name)) {}
+        : ctx_(registry, templates, file) {
+        ctx_.set_template(std::move(template_name));
+    }
 
     read_context& context() { return ctx_; }
 
-    // `slot` names where the object sits in its parent ("objects[0]", "children[2]"), for
-    // errors found before the object has a name.
-    std::unique_ptr<game_object> read_object(const json& j, const std::string& parent_path, const std::string& slot);
+    // `list` and `index` name where the object sits in its parent ("objects" "[0]",
+    // "children" "[2]"), for errors found before the object has a name.
+    std::unique_ptr<game_object> read_object(const scene_json& j, std::string_view list, std::string_view index = {});
 
 private:
-    bool read_key(game_object& o, const std::string& path, const std::string& key, const json& value);
-    bool read_component(game_object& o, const json& j, size_t index);
-    void locate(const std::string& path, std::string field) {
-        // Template objects are named by their path inside the template, which is how the
-        // template's own references spell them.
-        ctx_.set_object(template_.empty() || path == "/" ? path : path + " (template " + template_ + ")");
-        ctx_.set_field(std::move(field));
-    }
+    bool read_key(game_object& o, std::string_view key, const scene_json& value);
+    bool read_component(game_object& o, const scene_json& j, size_t index);
 
     read_context ctx_;
-    std::string template_;
+    std::string path_; // of the object being read, "" above the roots
 };
 
-std::unique_ptr<game_object> tree_reader::read_object(const json& j, const std::string& parent_path,
-                                                      const std::string& slot) {
-    const std::string parent = parent_path.empty() ? "/" : parent_path;
-    locate(parent, slot);
+std::unique_ptr<game_object> tree_reader::read_object(const scene_json& j, std::string_view list,
+                                                      std::string_view index) {
+    ctx_.set_object(path_.empty() ? std::string_view("/") : std::string_view(path_));
+    ctx_.set_field({list, index});
     if (!j.is_object()) {
         ctx_.fail_expected("an object", j);
         return nullptr;
     }
-    locate(parent, slot + ".name");
-    const auto name_it = j.find("name");
-    std::string name;
-    if (name_it == j.end()) {
+    ctx_.set_field({list, index, ".name"});
+    const auto name_value = j.find("name");
+    std::string_view name;
+    if (!name_value) {
         ctx_.fail("required");
         return nullptr;
     }
-    if (!read_field(*name_it, name, ctx_)) return nullptr;
-    if (name.empty() || name.find('/') != std::string::npos) {
+    if (!read_name(*name_value, name, ctx_)) return nullptr;
+    if (name.empty() || name.find('/') != std::string_view::npos) {
         ctx_.fail("a name is not empty and has no '/'");
         return nullptr;
     }
 
-    auto object = std::make_unique<game_object>(name);
-    const std::string path = parent_path + "/" + name;
-    for (const auto& [key, value] : j.items()) {
-        locate(path, key);
-        if (!read_key(*object, path, key, value)) return nullptr;
+    auto object = std::make_unique<game_object>(std::string(name));
+    const size_t parent_path = path_.size();
+    path_.append("/").append(name);
+    for (const auto& [key, value] : j.members()) {
+        ctx_.set_object(path_);
+        ctx_.set_field(key);
+        if (!read_key(*object, key, value)) return nullptr;
     }
+    path_.resize(parent_path);
     return object;
 }
 
-bool tree_reader::read_key(game_object& o, const std::string& path, const std::string& key, const json& value) {
+bool tree_reader::read_key(game_object& o, std::string_view key, const scene_json& value) {
     if (key == "name") return true;
     if (key == "tag") {
-        std::string tag;
-        if (!read_field(value, tag, ctx_)) return false;
+        std::string_view tag;
+        if (!read_name(value, tag, ctx_)) return false;
         o.tag = tag;
         return true;
     }
@@ -186,7 +191,7 @@ bool tree_reader::read_key(game_object& o, const std::string& path, const std::s
     if (key == "children") {
         if (!read_array(value, count, ctx_)) return false;
         for (size_t i = 0; i < count; ++i) {
-            auto child = read_object(value[i], path, "children[" + std::to_string(i) + "]");
+            auto child = read_object(value[i], "children", index_label(i).view());
             if (!child) return false;
             o.add_child(std::move(child)); // detached: nothing joins a world
         }
@@ -195,24 +200,24 @@ bool tree_reader::read_key(game_object& o, const std::string& path, const std::s
     return ctx_.fail("unknown key");
 }
 
-bool tree_reader::read_component(game_object& o, const json& j, size_t index) {
-    const std::string slot = "components[" + std::to_string(index) + "]";
-    ctx_.set_field(slot);
+bool tree_reader::read_component(game_object& o, const scene_json& j, size_t index) {
+    const index_label slot(index);
+    ctx_.set_field({"components", slot.view()});
     if (!j.is_object()) return ctx_.fail_expected("an object", j);
-    ctx_.set_field(slot + ".type");
-    const auto type_it = j.find("type");
-    if (type_it == j.end()) return ctx_.fail("required");
-    std::string type_name;
-    if (!read_field(*type_it, type_name, ctx_)) return false;
+    ctx_.set_field({"components", slot.view(), ".type"});
+    const auto type_value = j.find("type");
+    if (!type_value) return ctx_.fail("required");
+    std::string_view type_name;
+    if (!read_name(*type_value, type_name, ctx_)) return false;
     const component_type* type = ctx_.require_type(type_name);
     if (!type) return false;
-    if (!type->placeable()) return ctx_.fail(type_name + " is abstract and cannot be placed on an object");
+    if (!type->placeable()) return ctx_.fail(std::string(type_name) + " is abstract and cannot be placed on an object");
 
     component& c = type->create_on(o);
     // In file order, so a later field can rely on an earlier one having been read.
-    for (const auto& [key, value] : j.items()) {
+    for (const auto& [key, value] : j.members()) {
         if (key == "type") continue;
-        ctx_.set_field(type_name + "." + key);
+        ctx_.set_field({type_name, ".", key});
         const field_entry* field = type->find_field(key);
         if (!field) return ctx_.fail("unknown field");
         if (!field->read(c, value, ctx_)) return false;
@@ -220,14 +225,14 @@ bool tree_reader::read_component(game_object& o, const json& j, size_t index) {
     return true;
 }
 
-// A template of a scene file: its JSON, built afresh (and its references bound inside the
-// new copy) on every build().
+// A template of a scene file: a copy of its part of the file, built afresh (and its
+// references bound inside the new copy) on every build().
 class file_template final : public object_template {
 public:
     file_template(const type_registry& registry, std::shared_ptr<const template_table> table, std::string file,
-                  std::string name, json body)
+                  std::string name, const scene_json& body)
         : registry_(registry), table_(std::move(table)), file_(std::move(file)), name_(std::move(name)),
-          body_(std::move(body)) {}
+          body_(json_document::copy(body)) {}
 
     // Checked when its file was loaded, so building it again cannot fail.
     std::unique_ptr<game_object> build() const override {
@@ -237,7 +242,7 @@ public:
 
     std::unique_ptr<game_object> build_checked(std::string& error) const {
         tree_reader reader(registry_, *table_, file_, name_);
-        auto root = reader.read_object(body_, "", "templates." + name_);
+        auto root = reader.read_object(body_.root(), "templates.", name_);
         if (root && !reader.context().resolve({root.get()})) root.reset();
         if (!root) error = reader.context().error();
         return root;
@@ -248,7 +253,7 @@ private:
     std::shared_ptr<const template_table> table_; // shared by the file's templates
     std::string file_;
     std::string name_;
-    json body_;
+    json_document body_;
 };
 
 // The parts of a file, all detached until the file has passed every check.
@@ -259,35 +264,38 @@ struct file_parts {
 };
 
 // The file's own keys, its templates (not yet built) and its objects, references bound.
-bool read_parts(const type_registry& registry, const std::string& path, const json& file, tree_reader& reader,
+bool read_parts(const type_registry& registry, const std::string& path, const scene_json& file, tree_reader& reader,
                 file_parts& parts) {
     read_context& ctx = reader.context();
     ctx.set_object("/");
     ctx.set_field("-");
     if (!file.is_object()) return ctx.fail_expected("an object", file);
-    for (const auto& [key, value] : file.items())
+    for (const auto& [key, value] : file.members())
         if (key != "objects" && key != "templates") {
             ctx.set_field(key);
             return ctx.fail("unknown key");
         }
 
     // Templates first: the objects' template fields name them.
-    if (const auto templates = file.find("templates"); templates != file.end()) {
+    if (const auto templates = file.find("templates")) {
         ctx.set_field("templates");
         if (!templates->is_object()) return ctx.fail_expected("an object", *templates);
-        for (const auto& [name, body] : templates->items()) {
-            parts.templates.push_back(std::make_unique<file_template>(registry, parts.table, path, name, body));
-            (*parts.table)[name] = parts.templates.back().get();
+        for (const auto& [name, body] : templates->members()) {
+            parts.templates.push_back(
+                std::make_unique<file_template>(registry, parts.table, path, std::string(name), body));
+            (*parts.table)[std::string(name)] = parts.templates.back().get();
         }
     }
 
     std::vector<game_object*> roots;
-    if (const auto objects = file.find("objects"); objects != file.end()) {
+    if (const auto objects = file.find("objects")) {
         ctx.set_field("objects");
         size_t count = 0;
         if (!read_array(*objects, count, ctx)) return false;
+        parts.roots.reserve(count);
+        roots.reserve(count);
         for (size_t i = 0; i < count; ++i) {
-            parts.roots.push_back(reader.read_object((*objects)[i], "", "objects[" + std::to_string(i) + "]"));
+            parts.roots.push_back(reader.read_object((*objects)[i], "objects", index_label(i).view()));
             if (!parts.roots.back()) return false;
             roots.push_back(parts.roots.back().get());
         }
@@ -295,7 +303,7 @@ bool read_parts(const type_registry& registry, const std::string& path, const js
     return ctx.resolve(roots);
 }
 
-bool read_file(const type_registry& registry, const std::string& path, const json& file, file_parts& parts,
+bool read_file(const type_registry& registry, const std::string& path, const scene_json& file, file_parts& parts,
                std::string& error) {
     tree_reader reader(registry, *parts.table, path, {});
     if (!read_parts(registry, path, file, reader, parts)) {
@@ -332,22 +340,22 @@ private:
 
 std::unique_ptr<scene> read_scene_text(const type_registry& registry, const std::string& path, const std::string& text,
                                        std::string& error) {
-    if (const auto at = json_nesting_over(text, max_scene_nesting)) {
-        error = error_line(path, "/", "-", nesting_error(*at));
+    // The parsed document lives here, and the way-out block is declared after it: when
+    // loading runs out of memory, unwinding gives the block back first, so that taking the
+    // half-built objects apart can finish.
+    json_document::outcome parsed;
+    const json_document file = json_document::parse(text, max_scene_nesting, parsed);
+    if (parsed.too_deep_at) {
+        error = error_line(path, "/", "-", nesting_error(*parsed.too_deep_at));
         return nullptr;
     }
-    // The parsed tree lives here, not inside the parser, and the way-out block is declared
-    // after it: when loading runs out of memory, unwinding gives the block back first, so that
-    // taking the half-built tree apart (which itself allocates) can finish.
-    json file;
-    [[maybe_unused]] const way_out_reserve reserve;
-    nlohmann::detail::json_sax_dom_parser<json> builder(file, false);
-    if (!json::sax_parse(text, &builder)) {
+    if (!parsed.parsed) {
         error = error_line(path, "/", "-", syntax_error(text));
         return nullptr;
     }
+    [[maybe_unused]] const way_out_reserve reserve;
     file_parts parts;
-    if (!read_file(registry, path, file, parts, error)) return nullptr;
+    if (!read_file(registry, path, file.root(), parts, error)) return nullptr;
 
     auto s = std::make_unique<scene>(std::filesystem::path(path).stem().string());
     for (auto& r : parts.roots) s->add_root(std::move(r));

@@ -14,8 +14,9 @@
 // registered operations can be invoked from data.
 //
 // Scenes keep building their templates through the registry, so it must outlive them.
+#include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <cstring>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -43,10 +44,32 @@ struct operation_entry {
     callback (*bind)(component&);
 };
 
-// An authored field; reads its value into a component of the type.
-struct field_entry {
+// An authored field; reads its value into a component of the type. The member it writes is
+// kept as bytes beside one reader function per kind of member, rather than as a function
+// object per field: a registry holds hundreds of fields and the web build pays for each
+// function object's code.
+class field_entry {
+public:
+    template <class T, class M, class Owner>
+    field_entry(std::string field_name, M Owner::*member, std::type_identity<T>)
+        : name(std::move(field_name)), read_(&read_member<T, M, Owner>) {
+        static_assert(sizeof member <= sizeof member_ && std::is_trivially_copyable_v<decltype(member)>);
+        std::memcpy(member_, &member, sizeof member);
+    }
+    bool read(component& c, const scene_json& j, read_context& ctx) const { return read_(*this, c, j, ctx); }
+
     std::string name;
-    std::function<bool(component&, const scene_json&, read_context&)> read;
+
+private:
+    template <class T, class M, class Owner>
+    static bool read_member(const field_entry& f, component& c, const scene_json& j, read_context& ctx) {
+        M Owner::*member = nullptr;
+        std::memcpy(&member, f.member_, sizeof member);
+        return read_field(j, static_cast<T&>(c).*member, ctx);
+    }
+
+    bool (*read_)(const field_entry&, component&, const scene_json&, read_context&);
+    alignas(std::max_align_t) unsigned char member_[2 * sizeof(void*)];
 };
 
 struct enum_type {
@@ -92,9 +115,7 @@ public:
         static_assert(authorable<M>, "scene files cannot author a member of this type: use int32, float, "
                                      "bool, std::string, vec2, vec3, a registered enum, game_object*, a "
                                      "component pointer, const object_template*, callback, or a vector of those");
-        type_.fields_.push_back({std::move(name), [member](component& c, const scene_json& j, read_context& ctx) {
-                                     return read_field(j, static_cast<T&>(c).*member, ctx);
-                                 }});
+        type_.fields_.push_back(field_entry(std::move(name), member, std::type_identity<T>()));
         return *this;
     }
 

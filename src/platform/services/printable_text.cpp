@@ -2,10 +2,6 @@
 
 namespace bl {
 
-namespace {
-
-// The length of the well-formed UTF-8 sequence that starts `text`, or 0 when it is not one
-// (a stray continuation byte, an overlong form, a surrogate, beyond U+10FFFF, cut short).
 std::size_t utf8_sequence_length(std::string_view text) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char lead = byte(0);
@@ -30,6 +26,8 @@ std::size_t utf8_sequence_length(std::string_view text) {
         if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
     return length;
 }
+
+namespace {
 
 // C1 control characters (U+0080 to U+009F) steer terminals too.
 bool is_c1_control(std::string_view sequence) {

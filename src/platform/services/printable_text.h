@@ -13,6 +13,11 @@ namespace bl {
 
 inline constexpr std::size_t printable_limit = 200;
 
+// The length of the well-formed UTF-8 sequence that starts `text` (1 for ASCII), or 0 when it
+// is not one (a stray continuation byte, an overlong form, a surrogate, beyond U+10FFFF, cut
+// short), as RFC 3629 has it.
+std::size_t utf8_sequence_length(std::string_view text);
+
 std::string printable(std::string_view text, std::size_t limit = printable_limit);
 
 // printable() in double quotes, the form error lines use for a value: "Play_Button".

@@ -1,7 +1,5 @@
 #include "platform/ui/ui_types.h"
 
-#include <nlohmann/json.hpp>
-
 #include "platform/ui/ui_button.h"
 #include "platform/ui/ui_canvas.h"
 #include "platform/ui/ui_group.h"
@@ -18,7 +16,7 @@ bool read_field(const scene_json& j, color& out, read_context& ctx) {
     float c[4] = {1, 1, 1, 1};
     for (size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number()) return ctx.fail("colour channels are numbers, got " + j.dump());
-        c[i] = j[i].get<float>();
+        c[i] = static_cast<float>(j[i].number());
         if (!(c[i] >= 0 && c[i] <= 1)) return ctx.fail("colour channels are between 0 and 1, got " + j.dump());
     }
     out = {c[0], c[1], c[2], c[3]};

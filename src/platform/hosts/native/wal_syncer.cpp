@@ -87,17 +87,26 @@ void wal_syncer::open() {
     opened_ = true;
     if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return;
     // NORMAL: the thread's own write below waits for one sync (the log's new header), not two.
-    // A read opens the connection's handle on the log, which sync_log() syncs.
-    sqlite3_exec(db_, "PRAGMA synchronous = NORMAL; SELECT count(*) FROM sqlite_schema;", nullptr, nullptr, nullptr);
+    sqlite3_exec(db_, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+}
+
+sqlite3_file* wal_syncer::log_file() {
+    for (int tries = 0; db_ && tries < 2; ++tries) {
+        sqlite3_file* log = nullptr;
+        sqlite3_file_control(db_, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log);
+        if (log && log->pMethods) return log;
+        // The connection opens its handle on the log at its first read.
+        sqlite3_exec(db_, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+    }
+    return nullptr;
 }
 
 bool wal_syncer::sync_log(std::string& why) {
     // The connection's handle on the log is another descriptor of the same file, and a sync
     // flushes the file whoever wrote it: the game's commits included.
-    sqlite3_file* log = nullptr;
-    if (db_) sqlite3_file_control(db_, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log);
-    if (!log || !log->pMethods) {
-        why = db_ ? "its write-ahead log is not open" : "cannot open it a second time";
+    sqlite3_file* log = log_file();
+    if (!log) {
+        why = db_ ? "cannot reach its write-ahead log" : "cannot open it a second time";
         return false;
     }
     const int rc = log->pMethods->xSync(log, SQLITE_SYNC_NORMAL);
@@ -111,7 +120,7 @@ void wal_syncer::checkpoint() {
     // the next commit tries again.
     int log_frames = 0, copied_frames = 0;
     open();
-    if (!db_ || sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_PASSIVE, &log_frames, &copied_frames) !=
+    if (!log_file() || sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_PASSIVE, &log_frames, &copied_frames) !=
                     SQLITE_OK)
         return;
     if (copied_frames == log_frames) restart_log();
@@ -126,7 +135,8 @@ void wal_syncer::restart_log() {
     std::string write;
     sqlite3_stmt* read = nullptr;
     sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &read, nullptr);
-    if (sqlite3_step(read) == SQLITE_ROW) write = "PRAGMA user_version = " + std::to_string(sqlite3_column_int64(read, 0));
+    if (sqlite3_step(read) == SQLITE_ROW)
+        write = "PRAGMA user_version = " + std::to_string(sqlite3_column_int64(read, 0));
     sqlite3_finalize(read);
     const bool written = !write.empty() && sqlite3_exec(db_, write.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
     // A failed COMMIT leaves the transaction open.

@@ -15,6 +15,7 @@
 #include <thread>
 
 struct sqlite3;
+struct sqlite3_file;
 
 namespace bl {
 
@@ -42,6 +43,7 @@ public:
 private:
     void run();
     void open();
+    sqlite3_file* log_file();
     bool sync_log(std::string& why);
     void checkpoint();
     void restart_log();

@@ -1,0 +1,516 @@
+#include "platform/scene_data/scene_json.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <unordered_map>
+
+#include "platform/scene_data/json_nesting.h"
+#include "platform/services/printable_text.h"
+
+namespace bl {
+
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+void append_utf8(std::string& out, std::uint32_t code_point) {
+    if (code_point < 0x80) {
+        out += static_cast<char>(code_point);
+    } else if (code_point < 0x800) {
+        out += static_cast<char>(0xC0 | (code_point >> 6));
+        out += static_cast<char>(0x80 | (code_point & 0x3F));
+    } else if (code_point < 0x10000) {
+        out += static_cast<char>(0xE0 | (code_point >> 12));
+        out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code_point & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code_point >> 18));
+        out += static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code_point & 0x3F));
+    }
+}
+
+// Powers of ten a double holds exactly.
+constexpr double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+nlohmann::ordered_json to_nlohmann(scene_json v) {
+    switch (v.type()) {
+    case scene_json::kind::null: return nullptr;
+    case scene_json::kind::boolean: return v.boolean();
+    case scene_json::kind::signed_integer: return v.signed_integer();
+    case scene_json::kind::unsigned_integer: return v.unsigned_integer();
+    case scene_json::kind::floating: return v.number();
+    case scene_json::kind::string: return std::string(v.string());
+    case scene_json::kind::array: {
+        nlohmann::ordered_json out = nlohmann::ordered_json::array();
+        for (std::size_t i = 0; i < v.size(); ++i) out.push_back(to_nlohmann(v[i]));
+        return out;
+    }
+    case scene_json::kind::object: {
+        nlohmann::ordered_json out = nlohmann::ordered_json::object();
+        for (const auto& [key, value] : v.members()) out[std::string(key)] = to_nlohmann(value);
+        return out;
+    }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- the parser
+
+class json_parser {
+public:
+    json_parser(std::string_view text, std::size_t max_nesting, json_document& doc)
+        : at_(text.data()), end_(text.data() + text.size()), begin_(text.data()), max_nesting_(max_nesting), doc_(doc) {}
+
+    bool parse_document() {
+        // Node and slot indices are 32 bits.
+        if (static_cast<std::uint64_t>(end_ - begin_) >= std::numeric_limits<std::uint32_t>::max()) return false;
+        if (end_ - at_ >= 3 && std::memcmp(at_, "\xEF\xBB\xBF", 3) == 0) at_ += 3;
+        std::uint32_t root = 0;
+        if (!value(root)) return false;
+        // nlohmann reads a NUL byte as the end of the input, so whatever follows one is not read.
+        skip_space();
+        return at_ == end_ || *at_ == '\0';
+    }
+    std::optional<std::size_t> too_deep_at() const { return too_deep_at_; }
+
+private:
+    using node = scene_json::node;
+    using kind = scene_json::kind;
+
+    std::uint32_t add(kind type) {
+        doc_.nodes_.emplace_back();
+        doc_.nodes_.back().type = type;
+        return static_cast<std::uint32_t>(doc_.nodes_.size() - 1);
+    }
+    node& at(std::uint32_t index) { return doc_.nodes_[index]; }
+
+    void skip_space() {
+        while (at_ != end_ && (*at_ == ' ' || *at_ == '\n' || *at_ == '\r' || *at_ == '\t')) ++at_;
+    }
+    bool next_is(char c) {
+        skip_space();
+        if (at_ == end_ || *at_ != c) return false;
+        ++at_;
+        return true;
+    }
+
+    bool value(std::uint32_t& index) {
+        skip_space();
+        if (at_ == end_) return false;
+        switch (*at_) {
+        case '{': return object(index);
+        case '[': return array(index);
+        case '"': index = add(kind::string); return string(index);
+        case 't': index = add(kind::boolean); at(index).boolean = true; return literal("true");
+        case 'f': index = add(kind::boolean); at(index).boolean = false; return literal("false");
+        case 'n': index = add(kind::null); return literal("null");
+        default: return number(index);
+        }
+    }
+
+    bool literal(std::string_view word) {
+        if (static_cast<std::size_t>(end_ - at_) < word.size() || std::memcmp(at_, word.data(), word.size()) != 0)
+            return false;
+        at_ += word.size();
+        return true;
+    }
+
+    // ------------------------------------------------------------ arrays and objects
+
+    bool open(kind type, std::uint32_t& index) {
+        if (++depth_ > max_nesting_) {
+            too_deep_at_ = static_cast<std::size_t>(at_ - begin_);
+            return false;
+        }
+        index = add(type);
+        ++at_;
+        return true;
+    }
+    // The entries gathered on the stack since `base` become the container's slots.
+    void close(std::uint32_t index, std::size_t base, std::size_t count) {
+        at(index).first = doc_.slots_.size();
+        at(index).size = static_cast<std::uint32_t>(count);
+        doc_.slots_.insert(doc_.slots_.end(), stack_.begin() + static_cast<std::ptrdiff_t>(base), stack_.end());
+        stack_.resize(base);
+        --depth_;
+    }
+
+    bool array(std::uint32_t& index) {
+        if (!open(kind::array, index)) return false;
+        const std::size_t base = stack_.size();
+        if (!next_is(']')) {
+            do {
+                std::uint32_t element = 0;
+                if (!value(element)) return false;
+                stack_.push_back(element);
+            } while (next_is(','));
+            if (!next_is(']')) return false;
+        }
+        close(index, base, stack_.size() - base);
+        return true;
+    }
+
+    bool object(std::uint32_t& index) {
+        if (!open(kind::object, index)) return false;
+        const std::size_t base = stack_.size();
+        member_index members;
+        if (!next_is('}')) {
+            do {
+                skip_space();
+                if (at_ == end_ || *at_ != '"') return false;
+                const std::uint32_t key = add(kind::string);
+                if (!string(key) || !next_is(':')) return false;
+                std::uint32_t member = 0;
+                if (!value(member)) return false;
+                add_member(base, members, key, member);
+            } while (next_is(','));
+            if (!next_is('}')) return false;
+        }
+        close(index, base, (stack_.size() - base) / 2);
+        return true;
+    }
+
+    // A key given again keeps its first place and takes the later value. Small objects look
+    // back over their keys; large ones keep a map, so a huge object stays linear.
+    using member_index = std::unique_ptr<std::unordered_map<std::string_view, std::size_t>>;
+    static constexpr std::size_t members_scanned = 16;
+
+    std::string_view key_at(std::size_t slot) const { return doc_.text_of(doc_.nodes_[stack_[slot]]); }
+    void add_member(std::size_t base, member_index& members, std::uint32_t key, std::uint32_t member) {
+        const std::string_view name = doc_.text_of(at(key));
+        if (!members && stack_.size() - base < 2 * members_scanned) {
+            for (std::size_t i = base; i < stack_.size(); i += 2)
+                if (key_at(i) == name) {
+                    stack_[i + 1] = member;
+                    return;
+                }
+        } else {
+            if (!members) {
+                members = std::make_unique<std::unordered_map<std::string_view, std::size_t>>();
+                for (std::size_t i = base; i < stack_.size(); i += 2) members->emplace(key_at(i), i);
+            }
+            const auto [it, added] = members->emplace(name, stack_.size());
+            if (!added) {
+                stack_[it->second + 1] = member;
+                return;
+            }
+        }
+        stack_.push_back(key);
+        stack_.push_back(member);
+    }
+
+    // ------------------------------------------------------------ strings
+
+    // Most strings have no escape and are views of the text; the others are decoded into the
+    // document's own storage.
+    bool string(std::uint32_t index) {
+        ++at_;
+        const char* start = at_;
+        while (at_ != end_) {
+            const auto c = static_cast<unsigned char>(*at_);
+            if (c == '"') {
+                at(index).text = start;
+                at(index).size = static_cast<std::uint32_t>(at_ - start);
+                ++at_;
+                return true;
+            }
+            if (c == '\\') return escaped_string(index, start);
+            if (c < 0x20) return false;
+            if (c < 0x80)
+                ++at_;
+            else if (!utf8_sequence())
+                return false;
+        }
+        return false;
+    }
+
+    bool escaped_string(std::uint32_t index, const char* start) {
+        decoded_.assign(start, at_);
+        while (at_ != end_) {
+            const auto c = static_cast<unsigned char>(*at_);
+            if (c == '"') {
+                ++at_;
+                own(at(index), decoded_);
+                return true;
+            }
+            if (c < 0x20) return false;
+            if (c == '\\') {
+                if (!escape()) return false;
+            } else {
+                const char* from = at_;
+                if (c < 0x80)
+                    ++at_;
+                else if (!utf8_sequence())
+                    return false;
+                decoded_.append(from, at_);
+            }
+        }
+        return false;
+    }
+
+    void own(node& n, std::string_view text) { doc_.own(n, text); }
+
+    bool escape() {
+        ++at_;
+        if (at_ == end_) return false;
+        const char c = *at_++;
+        switch (c) {
+        case '"': decoded_ += '"'; return true;
+        case '\\': decoded_ += '\\'; return true;
+        case '/': decoded_ += '/'; return true;
+        case 'b': decoded_ += '\b'; return true;
+        case 'f': decoded_ += '\f'; return true;
+        case 'n': decoded_ += '\n'; return true;
+        case 'r': decoded_ += '\r'; return true;
+        case 't': decoded_ += '\t'; return true;
+        case 'u': break;
+        default: return false;
+        }
+        std::uint32_t code_point = 0;
+        if (!hex4(code_point)) return false;
+        if (code_point >= 0xDC00 && code_point <= 0xDFFF) return false; // a low surrogate alone
+        if (code_point >= 0xD800 && code_point <= 0xDBFF) {
+            // A high surrogate takes the low one that must follow.
+            std::uint32_t low = 0;
+            if (end_ - at_ < 2 || at_[0] != '\\' || at_[1] != 'u') return false;
+            at_ += 2;
+            if (!hex4(low) || low < 0xDC00 || low > 0xDFFF) return false;
+            code_point = 0x10000 + ((code_point - 0xD800) << 10) + (low - 0xDC00);
+        }
+        append_utf8(decoded_, code_point);
+        return true;
+    }
+
+    bool hex4(std::uint32_t& out) {
+        if (end_ - at_ < 4) return false;
+        for (int i = 0; i < 4; ++i) {
+            const int d = hex_digit(*at_++);
+            if (d < 0) return false;
+            out = out * 16 + static_cast<std::uint32_t>(d);
+        }
+        return true;
+    }
+
+    // One UTF-8 sequence, as nlohmann checks it in strings.
+    bool utf8_sequence() {
+        const std::size_t length = utf8_sequence_length({at_, static_cast<std::size_t>(end_ - at_)});
+        at_ += length;
+        return length != 0;
+    }
+
+    // The digits of a number, gathered as they are read: up to 19 significant ones, exactly.
+    struct decimal {
+        std::uint64_t digits = 0;
+        int significant = 0;
+        int exponent = 0; // of ten, applied to the digits
+        bool exact = true;  // no significant digit was left out
+    };
+    // Reads digits (at least one); `fraction` digits lower the exponent.
+    bool gather(decimal& d, bool fraction) {
+        if (at_ == end_ || !is_digit(*at_)) return false;
+        for (; at_ != end_ && is_digit(*at_); ++at_) {
+            const auto digit = static_cast<std::uint64_t>(*at_ - '0');
+            if (d.significant == 19) {
+                d.exact = d.exact && digit == 0;
+                d.exponent += fraction ? 0 : 1;
+                continue;
+            }
+            d.exponent -= fraction ? 1 : 0;
+            if (d.digits == 0 && digit == 0) continue; // a leading zero
+            d.digits = d.digits * 10 + digit;
+            ++d.significant;
+        }
+        return true;
+    }
+
+    bool number(std::uint32_t& index) {
+        const char* start = at_;
+        const bool negative = *at_ == '-';
+        if (negative) ++at_;
+        decimal d;
+        if (at_ != end_ && *at_ == '0')
+            ++at_; // a leading zero stands alone; a digit after it ends the number
+        else if (!gather(d, false))
+            return false;
+        bool integral = true;
+        if (at_ != end_ && *at_ == '.') {
+            ++at_;
+            if (!gather(d, true)) return false;
+            integral = false;
+        }
+        int written_exponent = 0;
+        if (at_ != end_ && (*at_ == 'e' || *at_ == 'E')) {
+            ++at_;
+            const bool down = at_ != end_ && *at_ == '-';
+            if (at_ != end_ && (*at_ == '+' || *at_ == '-')) ++at_;
+            if (at_ == end_ || !is_digit(*at_)) return false;
+            for (; at_ != end_ && is_digit(*at_); ++at_)
+                written_exponent = std::min(written_exponent * 10 + (*at_ - '0'), 100000);
+            if (down) written_exponent = -written_exponent;
+            integral = false;
+        }
+        const std::string_view token(start, static_cast<std::size_t>(at_ - start));
+        index = add(kind::floating);
+        node& n = at(index);
+        if (integral && (d.exact && d.exponent == 0 ? fitting_integer(d.digits, negative, n)
+                                                    : long_integer(token, negative, n)))
+            return true;
+        d.exponent += written_exponent;
+        const auto exact = exact_double(d);
+        const double v = exact ? (negative ? -*exact : *exact) : nearest_double(token);
+        n.type = kind::floating;
+        n.floating = v;
+        return std::isfinite(v); // a number too large for a double is refused, as nlohmann refuses it
+    }
+
+    // An integer that fits: unsigned when not negative, signed when it is.
+    static bool fitting_integer(std::uint64_t magnitude, bool negative, node& out) {
+        if (!negative) {
+            out.type = kind::unsigned_integer;
+            out.unsigned_integer = magnitude;
+            return true;
+        }
+        constexpr std::uint64_t most_negative = std::uint64_t{1} << 63;
+        if (magnitude > most_negative) return false;
+        out.type = kind::signed_integer;
+        out.signed_integer = magnitude == most_negative ? std::numeric_limits<std::int64_t>::min()
+                                                        : -static_cast<std::int64_t>(magnitude);
+        return true;
+    }
+
+    // An integer token of more than 19 digits.
+    static bool long_integer(std::string_view token, bool negative, node& out) {
+        std::uint64_t magnitude = 0;
+        for (const char c : token.substr(negative ? 1 : 0)) {
+            const auto d = static_cast<std::uint64_t>(c - '0');
+            if (magnitude > (std::numeric_limits<std::uint64_t>::max() - d) / 10) return false;
+            magnitude = magnitude * 10 + d;
+        }
+        return fitting_integer(magnitude, negative, out);
+    }
+
+    // The magnitude of a decimal, when one rounding gives it exactly: digits that fit a
+    // double's 53 bits times or divided by an exact power of ten (then it is the value strtod
+    // gives, which rounds correctly).
+    static std::optional<double> exact_double(const decimal& d) {
+        if (d.digits == 0) return d.exact ? std::optional<double>(0.0) : std::nullopt;
+        if (!d.exact || d.digits > (std::uint64_t{1} << 53) || d.exponent < -22 || d.exponent > 22) return std::nullopt;
+        const auto v = static_cast<double>(d.digits);
+        return d.exponent < 0 ? v / exact_powers_of_ten[-d.exponent] : v * exact_powers_of_ten[d.exponent];
+    }
+
+    // The double nearest to the token, as strtod rounds it (correctly, as from_chars does).
+    double nearest_double(std::string_view token) {
+#if defined(__cpp_lib_to_chars)
+        double v = 0;
+        if (std::from_chars(token.data(), token.data() + token.size(), v).ec == std::errc()) return v;
+#endif
+        // Out of range (strtod gives the infinity or the tiny value), or no from_chars for
+        // doubles in this C++ library.
+        decoded_.assign(token);
+        return std::strtod(decoded_.c_str(), nullptr);
+    }
+
+    const char* at_;
+    const char* end_;
+    const char* begin_;
+    std::size_t max_nesting_;
+    std::size_t depth_ = 0;
+    std::optional<std::size_t> too_deep_at_;
+    json_document& doc_;
+    std::vector<std::uint32_t> stack_; // entries of the open arrays and objects
+    std::string decoded_;
+};
+
+json_document json_document::parse(std::string_view text, std::size_t max_nesting, outcome& result) {
+    json_document doc;
+    // About one value in eight bytes of a scene file, and one slot a value.
+    doc.nodes_.reserve(text.size() / 8 + 1);
+    doc.slots_.reserve(text.size() / 8 + 1);
+    json_parser parser(text, max_nesting, doc);
+    result.parsed = parser.parse_document();
+    result.too_deep_at = parser.too_deep_at();
+    // A text that is not JSON may still nest too deep further on, which is what it is refused for.
+    if (!result.parsed && !result.too_deep_at) result.too_deep_at = json_nesting_over(text, max_nesting);
+    if (!result.parsed) doc = {};
+    return doc;
+}
+
+// ---------------------------------------------------------------- copies
+
+json_document json_document::copy(scene_json value) {
+    json_document doc;
+    // Depth first, as the parser lays out a document; the nesting was bounded when it was parsed.
+    struct copy_step {
+        json_document& doc;
+        std::uint32_t operator()(scene_json v) {
+            const auto index = static_cast<std::uint32_t>(doc.nodes_.size());
+            doc.nodes_.push_back(*v.node_);
+            if (v.is_string()) {
+                doc.own(doc.nodes_[index], v.string());
+            } else if (v.is_array() || v.is_object()) {
+                std::vector<std::uint32_t> entries;
+                for (std::size_t i = 0; i < v.size(); ++i) {
+                    if (v.is_array()) {
+                        entries.push_back((*this)(v[i]));
+                    } else {
+                        const std::size_t at = v.node_->first + 2 * i;
+                        entries.push_back((*this)({v.doc_, &v.doc_->nodes_[v.doc_->slots_[at]]}));
+                        entries.push_back((*this)({v.doc_, &v.doc_->nodes_[v.doc_->slots_[at + 1]]}));
+                    }
+                }
+                doc.nodes_[index].first = doc.slots_.size();
+                doc.slots_.insert(doc.slots_.end(), entries.begin(), entries.end());
+            }
+            return index;
+        }
+    };
+    copy_step{doc}(value);
+    return doc;
+}
+
+// ---------------------------------------------------------------- values
+
+void json_document::own(node& n, std::string_view text) {
+    n.owned = true;
+    n.owned_at = owned_.size();
+    n.size = static_cast<std::uint32_t>(text.size());
+    owned_ += text;
+}
+
+double scene_json::number() const {
+    switch (type()) {
+    case kind::signed_integer: return static_cast<double>(node_->signed_integer);
+    case kind::unsigned_integer: return static_cast<double>(node_->unsigned_integer);
+    case kind::floating: return node_->floating;
+    default: return 0;
+    }
+}
+
+std::optional<scene_json> scene_json::find(std::string_view key) const {
+    for (std::size_t i = 0; i < size(); ++i) {
+        const member m = member_at(i);
+        if (m.key == key) return m.value;
+    }
+    return std::nullopt;
+}
+
+std::string scene_json::dump() const { return to_nlohmann(*this).dump(); }
+
+} // namespace bl
