@@ -26,6 +26,7 @@
 #include "platform/services/key_value_store.h"
 #include "platform/services/services_types.h"
 #include "platform/services/silent_audio_device.h"
+#include "platform/services/sound_synth.h"
 #include "registry_reset.h"
 
 namespace {
@@ -358,6 +359,61 @@ TEST_F(AudioSource, SourcesOfOneClipShareOneBufferPerDevice) {
     w2.load_main_scene(std::move(s));
     there->play();
     EXPECT_NE(second.state(there->device_source())->buffer, bl::audio_buffer::none);
+}
+
+// A device that counts the samples each buffer is made from; `heard` says whether it plays
+// them, or makes buffers without samples as a device that makes no sound does.
+class sample_counting_audio final : public bl::audio_device {
+public:
+    explicit sample_counting_audio(bool heard) : heard_(heard) {}
+    std::vector<size_t> samples_given;
+    int buffers = 0;
+    bl::audio_buffer create_buffer(std::span<const std::int16_t> samples, int) override {
+        samples_given.push_back(samples.size());
+        return bl::audio_buffer{++buffers};
+    }
+    bl::audio_buffer create_unheard_buffer() override { return heard_ ? bl::audio_buffer::none : bl::audio_buffer{++buffers}; }
+    bl::audio_source create_source() override { return bl::audio_source{1}; }
+    void destroy_source(bl::audio_source) override {}
+    void play(bl::audio_source, bl::audio_buffer) override {}
+    void stop(bl::audio_source) override {}
+    void set_muted(bl::audio_source, bool) override {}
+    void set_looping(bl::audio_source, bool) override {}
+    void set_pitch(bl::audio_source, float) override {}
+    bool is_playing(bl::audio_source) const override { return false; }
+
+private:
+    bool heard_;
+};
+
+TEST_F(AudioSource, ADeviceThatMakesNoSoundIsGivenNoSamplesAndOneThatPlaysIsGivenTheSoundsOnce) {
+    for (const bool heard : {true, false}) {
+        SCOPED_TRACE(heard ? "heard" : "unheard");
+        sample_counting_audio counting(heard);
+        bl::world here;
+        here.services.audio = &counting;
+        auto s = std::make_unique<bl::scene>("main");
+        game_object* r = s->add_root(std::make_unique<game_object>("R"));
+        audio_source_component* music = add_source(*r, "Music", "Level_Music_01");
+        audio_source_component* again = add_source(*r, "Again", "Level_Music_01");
+        audio_source_component* click = add_source(*r, "Click", "Menu_Click");
+        here.load_main_scene(std::move(s));
+        for (audio_source_component* source : {music, again, click}) source->play();
+        EXPECT_EQ(counting.buffers, 2); // one a sound
+        if (heard) {
+            EXPECT_EQ(counting.samples_given, (std::vector<size_t>{bl::synthesize_sound("Level_Music_01").size(),
+                                                                  bl::synthesize_sound("Menu_Click").size()}));
+        } else {
+            EXPECT_TRUE(counting.samples_given.empty());
+        }
+    }
+    // The silent device is one that makes no sound: its buffers still play.
+    w.services.audio = &device;
+    audio_source_component* s = nullptr;
+    load([&](game_object& root_object) { s = add_source(root_object, "Music", "Level_Music_02"); });
+    s->play();
+    EXPECT_NE(device.state(s->device_source())->buffer, bl::audio_buffer::none);
+    EXPECT_EQ(device.state(s->device_source())->plays, 1);
 }
 
 TEST_F(AudioSource, FollowsItsObjectsActivationAndFreesItsDeviceSource) {

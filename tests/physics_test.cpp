@@ -482,7 +482,7 @@ pair_set brute_force_overlaps(const std::vector<collider*>& all) {
             if (!a->object().active_in_hierarchy() || !b->object().active_in_hierarchy()) continue;
             if (!a->is_trigger && !b->is_trigger) continue;
             if (a->attached_body() && a->attached_body() == b->attached_body()) continue;
-            if (bl::overlaps(shapes[i], shapes[j])) out.insert(unordered(a->object().name, b->object().name));
+            if (bl::overlaps(shapes[i], shapes[j])) out.insert(unordered(std::string(a->object().name), std::string(b->object().name)));
         }
     return out;
 }
@@ -589,7 +589,7 @@ TEST_F(Physics, SortAndSweepFindsWhatBruteForceFinds) {
     }
 
     std::map<std::string, const collider*> by_name;
-    for (const collider* c : all) by_name[c->object().name] = c;
+    for (const collider* c : all) by_name[std::string(c->object().name)] = c;
     pair_set before;
     for (int round = 0; round < 40; ++round) {
         SCOPED_TRACE(round);

@@ -263,6 +263,31 @@ TEST(Tag, ComparesAsItsTextExactlyAndEmptyIsNone) {
     EXPECT_EQ(a.tag, "Police"); // one object's tag changing leaves the other's
 }
 
+TEST(Name, KeepsAnyTextShortOrLongThroughCopiesAndJoinsOntoStrings) {
+    const std::string fifteen = "Door_01_2_Panel"; // the longest kept inside the name
+    const std::string sixteen = fifteen + "L";
+    const std::string long_name(300, 'x');
+    for (const std::string& text : {std::string(), std::string("A"), fifteen, sixteen, long_name}) {
+        SCOPED_TRACE(text.size());
+        game_object o(text);
+        EXPECT_EQ(o.name, text);
+        EXPECT_EQ(o.name.size(), text.size());
+        bl::object_name copy = o.name;
+        o.name = "Renamed";
+        EXPECT_EQ(copy, text);
+        EXPECT_EQ(o.name, "Renamed");
+        o.name = copy;
+        EXPECT_EQ(o.name.view(), text);
+        const bl::object_name& same = copy;
+        copy = same; // a name assigned to itself keeps its text
+        EXPECT_EQ(copy, text);
+    }
+    game_object a(sixteen), b(fifteen);
+    EXPECT_NE(a.name, b.name);
+    EXPECT_EQ("/" + b.name + "/x", "/" + fifteen + "/x");
+    EXPECT_EQ(std::string(a.name), sixteen);
+}
+
 class counting_source : public bl::scene_source {
 public:
     std::unique_ptr<bl::scene> build_scene(std::string_view name, std::string& error) override {

@@ -207,7 +207,7 @@ std::vector<std::string> shown_views(const Shop_Item_Button& b) {
     std::vector<std::string> shown;
     for (const bl::game_object* v :
          {b.In_Use_View, b.Owned_View, b.Buyable_View, b.Buy_Confirm_Bg, b.Watch_Ads_View, b.Locked_View})
-        if (v->active_self()) shown.push_back(v->name);
+        if (v->active_self()) shown.emplace_back(v->name);
     return shown;
 }
 

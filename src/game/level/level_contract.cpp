@@ -228,9 +228,11 @@ void Check_Tunables(const bl::scene& level, Report& report) {
 std::vector<std::string> Check_Scene(const bl::scene& s, const std::string& file) {
     Report report(file);
     std::set<std::string> seen;
-    for (int i = 0; i < s.root_count(); ++i)
-        if (!seen.insert(s.root(i)->name).second)
+    for (int i = 0; i < s.root_count(); ++i) {
+        const std::string name(s.root(i)->name);
+        if (!seen.insert(name).second)
             report.Broken(*s.root(i), "name", "a second root object of this name: paths could not tell them apart");
+    }
     return report.Lines();
 }
 

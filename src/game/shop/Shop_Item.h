@@ -68,7 +68,7 @@ public:
     bool Is_In_Group(e_Shop_Toggle_Group group) const;
     // Draws the item's picture (sprite and colour) in `image`.
     void Show_Picture(bl::ui_image& image) const;
-    const std::string& Name() const { return object().name; }
+    std::string Name() const { return std::string(object().name); }
 
 private:
     void Show_Unlock_Level_Popup();

@@ -13,6 +13,7 @@
 
 #include "platform/runtime/component.h"
 #include "platform/runtime/math.h"
+#include "platform/runtime/object_name.h"
 #include "platform/runtime/ring_list.h"
 #include "platform/runtime/tag_name.h"
 
@@ -23,12 +24,12 @@ class world;
 
 class game_object {
 public:
-    explicit game_object(std::string object_name = {}) : name(std::move(object_name)) {}
+    explicit game_object(std::string_view initial_name = {}) : name(initial_name) {}
     ~game_object();
     game_object(const game_object&) = delete;
     game_object& operator=(const game_object&) = delete;
 
-    std::string name;
+    object_name name;
     tag_name tag;
 
     // Activation.

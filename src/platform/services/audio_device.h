@@ -19,6 +19,9 @@ public:
 
     // Copies mono 16-bit samples into a new buffer; none when refused (no samples, rate <= 0).
     virtual audio_buffer create_buffer(std::span<const std::int16_t> samples, int sample_rate) = 0;
+    // A buffer without samples, from a device that makes no sound and so keeps none: no
+    // sound is synthesised for it. A device that plays its buffers returns none here.
+    virtual audio_buffer create_unheard_buffer() { return audio_buffer::none; }
     // A new source: stopped, audible, not looping, pitch 1, no buffer.
     virtual audio_source create_source() = 0;
     // Stops the source and frees it; its handle is refused from then on.

@@ -51,12 +51,19 @@ public:
     // `name` must be a sound name.
     audio_buffer buffer(const std::string& name) {
         auto it = buffers_.find(name);
-        if (it == buffers_.end())
-            it = buffers_.emplace(name, device_.create_buffer(sound_samples(name), synth_sample_rate)).first;
+        if (it == buffers_.end()) it = buffers_.emplace(name, make_buffer(name)).first;
         return it->second;
     }
 
 private:
+    // A device that makes no sound takes a buffer without samples, so its sounds are never
+    // synthesised (the level music alone is half a megabyte of samples).
+    audio_buffer make_buffer(const std::string& name) {
+        const audio_buffer unheard = device_.create_unheard_buffer();
+        if (unheard != audio_buffer::none) return unheard;
+        return device_.create_buffer(sound_samples(name), synth_sample_rate);
+    }
+
     audio_device& device_;
     std::map<std::string, audio_buffer, std::less<>> buffers_;
 };

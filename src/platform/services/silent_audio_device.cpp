@@ -4,7 +4,7 @@ namespace bl {
 
 audio_buffer silent_audio_device::create_buffer(std::span<const std::int16_t> samples, int sample_rate) {
     if (!check_pcm(samples, sample_rate)) return audio_buffer::none;
-    return buffers_.add({});
+    return create_unheard_buffer();
 }
 
 audio_source silent_audio_device::create_source() { return sources_.add({}); }

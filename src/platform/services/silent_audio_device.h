@@ -24,6 +24,7 @@ public:
     };
 
     audio_buffer create_buffer(std::span<const std::int16_t> samples, int sample_rate) override;
+    audio_buffer create_unheard_buffer() override { return buffers_.add({}); }
     audio_source create_source() override;
     void destroy_source(audio_source source) override;
     void play(audio_source source, audio_buffer buffer) override;
