@@ -66,10 +66,12 @@ void world::collect_changes(game_object& object, bool parent_active, std::vector
 }
 
 void world::enable_all(std::vector<component*>& on) {
-    // Hierarchy order, except that a higher creation priority goes first.
-    std::stable_sort(on.begin(), on.end(), [](const component* a, const component* b) {
+    // Hierarchy order, except that a higher creation priority goes first (a level's thousands
+    // of components mostly share one, and are then in order already).
+    const auto higher_first = [](const component* a, const component* b) {
         return a->creation_priority() > b->creation_priority();
-    });
+    };
+    if (!std::is_sorted(on.begin(), on.end(), higher_first)) std::stable_sort(on.begin(), on.end(), higher_first);
     for (component* c : on) {
         // An earlier hook may have deactivated or destroyed this one's object meanwhile.
         if (!c->object_->active_in_hierarchy_ || c->enabled_ || c->dead_) continue;
