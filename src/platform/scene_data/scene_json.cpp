@@ -560,23 +560,6 @@ void json_document::own(node& n, std::string_view text) {
     owned_ += text;
 }
 
-double scene_json::number() const {
-    switch (type()) {
-    case kind::signed_integer: return static_cast<double>(node_->signed_integer);
-    case kind::unsigned_integer: return static_cast<double>(node_->unsigned_integer);
-    case kind::floating: return node_->floating;
-    default: return 0;
-    }
-}
-
-std::optional<scene_json> scene_json::find(std::string_view key) const {
-    for (std::size_t i = 0; i < size(); ++i) {
-        const member m = member_at(i);
-        if (m.key == key) return m.value;
-    }
-    return std::nullopt;
-}
-
 std::string scene_json::dump() const { return to_nlohmann(*this).dump(); }
 
 } // namespace bl

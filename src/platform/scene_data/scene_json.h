@@ -166,4 +166,21 @@ inline scene_json::member scene_json::member_at(std::size_t index) const {
 
 inline scene_json::member_range scene_json::members() const { return member_range(*this); }
 
+inline double scene_json::number() const {
+    switch (type()) {
+    case kind::signed_integer: return static_cast<double>(node_->signed_integer);
+    case kind::unsigned_integer: return static_cast<double>(node_->unsigned_integer);
+    case kind::floating: return node_->floating;
+    default: return 0;
+    }
+}
+
+inline std::optional<scene_json> scene_json::find(std::string_view key) const {
+    for (std::size_t i = 0; i < size(); ++i) {
+        const member m = member_at(i);
+        if (m.key == key) return m.value;
+    }
+    return std::nullopt;
+}
+
 } // namespace bl
