@@ -91,6 +91,40 @@ TEST_F(Runtime, InactiveObjectIsCreatedOnFirstActivationOnly) {
     EXPECT_EQ(g_events, (std::vector<std::string>{"Child.awake", "Child.on_enable", "Child.on_disable", "Child.on_enable"}));
 }
 
+class marker : public bl::component {};
+
+// The first component of a type is kept between searches, and found again after whatever
+// could change it: an activation, a new object, a component added to a live object, a removal.
+TEST_F(Runtime, FindFirstFollowsActivationJoinsAndRemovals) {
+    std::vector<std::unique_ptr<game_object>> roots;
+    roots.push_back(make("First", false));
+    roots.push_back(make("Second"));
+    auto& s = main_with(std::move(roots));
+    game_object* first = s.find_root("First");
+    game_object* second = s.find_root("Second");
+    EXPECT_EQ(w.find_first<marker>(), nullptr);
+
+    auto* late = second->add_component<marker>(); // joins a live object
+    EXPECT_EQ(w.find_first<marker>(), late);
+    auto* early = first->add_component<marker>(); // on an inactive object: not found yet
+    EXPECT_EQ(w.find_first<marker>(), late);
+    first->set_active(true);
+    EXPECT_EQ(w.find_first<marker>(), early);
+    w.find_first<recorder>(); // another type's search leaves this one's answer alone
+    EXPECT_EQ(w.find_first<marker>(), early);
+
+    w.destroy(*first);
+    EXPECT_EQ(w.find_first<marker>(), late);
+    w.frame(1.0f / 60);
+    EXPECT_EQ(w.find_first<marker>(), late);
+    auto* child = second->add_child(make("Child"));
+    child->add_component<marker>();
+    EXPECT_EQ(w.find_first<marker>(), late); // hierarchy order: the parent's comes first
+    w.destroy(*second);
+    w.frame(1.0f / 60);
+    EXPECT_EQ(w.find_first<marker>(), nullptr);
+}
+
 TEST_F(Runtime, NeverCreatedComponentGetsNoDestroyHook) {
     std::vector<std::unique_ptr<game_object>> roots;
     roots.push_back(make("Sleeper", false));

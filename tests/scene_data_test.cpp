@@ -141,6 +141,10 @@ const std::string json_cases[] = {
     "\"\\\" \\\\ \\/ \\b \\f \\n \\r \\t \\u0000 \\u00e9 \\uFFFF \\ud83d\\ude00\"",
     "\"\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 \xF4\x8F\xBF\xBF \x7F\"",
     "{\"a\": 1, \"b\": 2, \"a\": 3}", "{\"\\u0061\": 1, \"a\": 2}",
+    // long strings, read eight bytes at a time, with a stop at each place
+    "\"01234567\"", "[\"0123456789abcdef\\n0123456789\", \"0123456789\xC3\xA9" "abcdefgh\xE2\x82\xACxyz\"]",
+    "\"0123456789abcde\\\"0123456\\\\\"", "\"0123456789\tabcdefgh\"", "\"0123456789abcdef\x80xyz0123456789\"",
+    "\"0123456789abcdef\x7F\x01\"", "\"0123456789abcdef01234567",
     std::string("[1]\0 trailing text after a NUL", 30), std::string("{\"a\":\"b\"}\0\0", 11),
     // refused
     "", " ", "[", "]", "[1,]", "[1 2]", "{\"a\" 1}", "{\"a\":}", "{1: 2}", "{\"a\": 1,}", "[1]]", "[1] x",

@@ -54,10 +54,13 @@ void game_object::attach_component(std::unique_ptr<component> c) {
     c->object_ = this;
     component* raw = c.get();
     components_.push_back(std::move(c));
-    // A component added to a live, active object is created at once.
-    if (world* w = owner_world(); w && active_in_hierarchy_) {
-        std::vector<component*> on{raw};
-        w->enable_all(on);
+    if (world* w = owner_world()) {
+        ++w->joins_; // searches of the scenes may find it
+        // A component added to a live, active object is created at once.
+        if (active_in_hierarchy_) {
+            std::vector<component*> on{raw};
+            w->enable_all(on);
+        }
     }
 }
 

@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -111,10 +112,17 @@ public:
     const std::string& run_failure() const { return run_failure_; }
 
     // First component of type T in all loaded scenes, active objects only, hierarchy order.
+    // The answer is kept while nothing joins, leaves or changes its active state: a level's
+    // thousands of officers each ask for the one player when play starts.
     template <class T> T* find_first() const {
-        for (const auto& s : scenes_)
-            if (T* t = s->find_first<T>()) return t;
-        return nullptr;
+        found_first& kept = first_found_[typeid(T)];
+        if (kept.structure != structure_changes() || kept.activation != activation_changes_) {
+            T* found = nullptr;
+            for (const auto& s : scenes_)
+                if ((found = s->find_first<T>())) break;
+            kept = {structure_changes(), activation_changes_, found};
+        }
+        return static_cast<T*>(kept.found);
     }
 
     // Objects.
@@ -130,8 +138,9 @@ public:
     // looks again only when these have moved.
     std::uint64_t activation_changes() const { return activation_changes_; }
     std::uint64_t removals() const { return removals_; }
-    // Grows when objects join a scene of this world or destroyed ones are freed: an object
-    // found by a search of the scenes stays the answer while it stands still.
+    // Grows when objects join a scene of this world, components join its objects, or destroyed
+    // ones are freed: an object found by a search of the scenes stays the answer while it
+    // stands still.
     std::uint64_t structure_changes() const { return joins_ + removals_; }
     // True when `a` comes before `b` in hierarchy order: scenes in load order, then roots in
     // order, then depth first. Both must be in this world's scenes.
@@ -244,6 +253,11 @@ private:
     std::vector<component*> fixed_updating_;
     std::vector<std::unique_ptr<routine_entry>> routines_;
     std::unordered_map<const component*, held_subscriptions> held_;
+    struct found_first {
+        std::uint64_t structure = ~std::uint64_t{0}, activation = 0; // when it was found
+        void* found = nullptr;
+    };
+    mutable std::unordered_map<std::type_index, found_first> first_found_;
     std::vector<pending_load> loads_;
     std::vector<pending_unload> unloads_;
     std::vector<game_object*> destroy_queue_;

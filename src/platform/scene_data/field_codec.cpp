@@ -22,14 +22,24 @@ std::string describe(const scene_json& j) {
     return j.dump();
 }
 
+// A number a float holds; false for anything else.
+bool float_of(const scene_json& j, float& out) {
+    if (!j.is_number()) return false;
+    const auto v = static_cast<float>(j.number());
+    if (!std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+
 // A fixed number of numbers, as in [x, y, z].
 bool read_numbers(const scene_json& j, float* out, size_t count, read_context& ctx) {
     if (!j.is_array() || j.size() != count)
         return ctx.fail_expected("an array of " + std::to_string(count) + " numbers", j);
-    for (size_t i = 0; i < count; ++i) {
-        auto at = ctx.element(i);
-        if (!read_field(j[i], out[i], ctx)) return false;
-    }
+    for (size_t i = 0; i < count; ++i)
+        if (!float_of(j[i], out[i])) {
+            auto at = ctx.element(i);
+            return read_field(j[i], out[i], ctx); // says why
+        }
     return true;
 }
 
@@ -124,12 +134,6 @@ index_label::index_label(size_t index) {
     char* end = std::to_chars(text_ + 1, text_ + sizeof text_ - 1, index).ptr;
     *end++ = ']';
     size_ = static_cast<size_t>(end - text_);
-}
-
-void read_context::set_field(std::initializer_list<std::string_view> parts) {
-    std::fill(std::begin(field_parts_), std::end(field_parts_), std::string_view());
-    std::copy_n(parts.begin(), std::min(parts.size(), std::size(field_parts_)), field_parts_);
-    field_suffix_.clear();
 }
 
 read_context::scope read_context::element(size_t index) { return scope(*this, index_label(index).view()); }
@@ -264,10 +268,7 @@ bool read_field(const scene_json& j, std::int32_t& out, read_context& ctx) {
 
 bool read_field(const scene_json& j, float& out, read_context& ctx) {
     if (!j.is_number()) return ctx.fail_expected("a number", j);
-    const auto v = static_cast<float>(j.number());
-    if (!std::isfinite(v)) return ctx.fail(j.dump() + " is out of range for a float");
-    out = v;
-    return true;
+    return float_of(j, out) || ctx.fail(j.dump() + " is out of range for a float");
 }
 
 bool read_field(const scene_json& j, bool& out, read_context& ctx) {

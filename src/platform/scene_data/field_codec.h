@@ -9,7 +9,6 @@
 #include <concepts>
 #include <cstdint>
 #include <functional>
-#include <initializer_list>
 #include <map>
 #include <string>
 #include <string_view>
@@ -57,10 +56,14 @@ public:
     read_context(const type_registry& registry, const template_table& templates, std::string file);
 
     // The object and the field being read, as they appear in error lines; a field's label
-    // is its parts one after the other (at most four).
+    // is its parts one after the other.
     void set_object(std::string_view label) { object_ = label; }
-    void set_field(std::string_view label) { set_field({label}); }
-    void set_field(std::initializer_list<std::string_view> parts);
+    void set_field(std::string_view label, std::string_view more = {}, std::string_view last = {}) {
+        field_parts_[0] = label;
+        field_parts_[1] = more;
+        field_parts_[2] = last;
+        field_suffix_.clear();
+    }
     // Objects read for a template are labelled "PATH (template NAME)".
     void set_template(std::string name) { template_ = std::move(name); }
 
@@ -119,7 +122,7 @@ private:
     std::string file_;
     std::string template_;
     std::string_view object_;
-    std::string_view field_parts_[4];
+    std::string_view field_parts_[3];
     std::string field_suffix_; // what the scopes add
     std::string error_;
     std::vector<pending> pending_;

@@ -1,5 +1,6 @@
 #include "platform/scene_data/scene_json.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -101,7 +102,10 @@ private:
     node& at(std::uint32_t index) { return doc_.nodes_[index]; }
 
     void skip_space() {
-        while (at_ != end_ && (*at_ == ' ' || *at_ == '\n' || *at_ == '\r' || *at_ == '\t')) ++at_;
+        // Past JSON's four spaces; any byte above ' ' is none of them.
+        while (at_ != end_ && static_cast<unsigned char>(*at_) <= ' ' &&
+               (*at_ == ' ' || *at_ == '\n' || *at_ == '\r' || *at_ == '\t'))
+            ++at_;
     }
     bool next_is(char c) {
         skip_space();
@@ -170,6 +174,7 @@ private:
         if (!open(kind::object, index)) return false;
         const std::size_t base = stack_.size();
         member_index members;
+        std::uint64_t key_marks = 0;
         if (!next_is('}')) {
             do {
                 skip_space();
@@ -178,7 +183,7 @@ private:
                 if (!string(key) || !next_is(':')) return false;
                 std::uint32_t member = 0;
                 if (!value(member)) return false;
-                add_member(base, members, key, member);
+                add_member(base, members, key_marks, key, member);
             } while (next_is(','));
             if (!next_is('}')) return false;
         }
@@ -191,12 +196,21 @@ private:
     using member_index = std::unique_ptr<std::unordered_map<std::string_view, std::size_t>>;
     static constexpr std::size_t members_scanned = 16;
 
+    static bool same_key(std::string_view a, std::string_view b) {
+        return a.size() == b.size() && (a.empty() || a[0] == b[0]) && a == b;
+    }
     std::string_view key_at(std::size_t slot) const { return doc_.text_of(doc_.nodes_[stack_[slot]]); }
-    void add_member(std::size_t base, member_index& members, std::uint32_t key, std::uint32_t member) {
+    // `key_marks` has a bit for each length and first byte of the object's keys so far: a key
+    // whose bit is not set yet cannot have come before.
+    void add_member(std::size_t base, member_index& members, std::uint64_t& key_marks, std::uint32_t key,
+                    std::uint32_t member) {
         const std::string_view name = doc_.text_of(at(key));
+        const std::uint64_t mark = std::uint64_t{1} << ((name.size() + (name.empty() ? 0u : static_cast<unsigned char>(name[0]))) % 64);
+        const bool maybe_again = (key_marks & mark) != 0;
+        key_marks |= mark;
         if (!members && stack_.size() - base < 2 * members_scanned) {
-            for (std::size_t i = base; i < stack_.size(); i += 2)
-                if (key_at(i) == name) {
+            for (std::size_t i = base; maybe_again && i < stack_.size(); i += 2)
+                if (same_key(key_at(i), name)) {
                     stack_[i + 1] = member;
                     return;
                 }
@@ -222,7 +236,9 @@ private:
     bool string(std::uint32_t index) {
         ++at_;
         const char* start = at_;
-        while (at_ != end_) {
+        for (;;) {
+            skip_plain_run();
+            if (at_ == end_) return false;
             const auto c = static_cast<unsigned char>(*at_);
             if (c == '"') {
                 at(index).text = start;
@@ -231,13 +247,32 @@ private:
                 return true;
             }
             if (c == '\\') return escaped_string(index, start);
-            if (c < 0x20) return false;
-            if (c < 0x80)
-                ++at_;
-            else if (!utf8_sequence())
-                return false;
+            if (c < 0x20 || !utf8_sequence()) return false;
         }
-        return false;
+    }
+
+    // Past the bytes that stand for themselves in a string (printable ASCII but '"' and '\\'),
+    // eight at a time where it can.
+    void skip_plain_run() {
+        static_assert(std::endian::native == std::endian::little, "the first stop is the lowest byte");
+        constexpr std::uint64_t ones = 0x0101010101010101, highs = 0x8080808080808080;
+        const auto zero_bytes = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
+        while (end_ - at_ >= 8) {
+            std::uint64_t eight = 0;
+            std::memcpy(&eight, at_, 8);
+            // Each kind of stop marks its byte's high bit; borrows may mark bytes after a
+            // true stop, never one before it, so the lowest mark is the first stop.
+            const std::uint64_t stops = zero_bytes(eight ^ (ones * '"')) | zero_bytes(eight ^ (ones * '\\')) |
+                                        ((eight - ones * 0x20) & ~eight & highs) | (eight & highs);
+            if (stops != 0) {
+                at_ += std::countr_zero(stops) / 8;
+                return;
+            }
+            at_ += 8;
+        }
+        while (at_ != end_ && *at_ != '"' && *at_ != '\\' && static_cast<unsigned char>(*at_) >= 0x20 &&
+               static_cast<unsigned char>(*at_) < 0x80)
+            ++at_;
     }
 
     bool escaped_string(std::uint32_t index, const char* start) {
@@ -339,7 +374,38 @@ private:
         return true;
     }
 
-    bool number(std::uint32_t& index) {
+    bool number(std::uint32_t& index) { return short_number(index) || any_number(index); }
+
+    // The usual number, read in one go: at most 15 digits, maybe a fraction, no exponent. Its
+    // digits fit a double exactly, and so does the power of ten that divides them, so one
+    // rounding gives the value strtod gives. Anything else is left to any_number().
+    bool short_number(std::uint32_t& index) {
+        const char* p = at_;
+        const bool negative = *p == '-';
+        if (negative) ++p;
+        const char* whole = p;
+        std::uint64_t digits = 0;
+        while (p != end_ && is_digit(*p)) digits = digits * 10 + static_cast<std::uint64_t>(*p++ - '0');
+        const std::ptrdiff_t whole_digits = p - whole;
+        if (whole_digits == 0 || (whole_digits > 1 && *whole == '0')) return false;
+        std::ptrdiff_t fraction_digits = 0;
+        if (p != end_ && *p == '.') {
+            const char* fraction = ++p;
+            while (p != end_ && is_digit(*p)) digits = digits * 10 + static_cast<std::uint64_t>(*p++ - '0');
+            fraction_digits = p - fraction;
+            if (fraction_digits == 0) return false;
+        }
+        if (whole_digits + fraction_digits > 15 || (p != end_ && (*p == 'e' || *p == 'E'))) return false;
+        at_ = p;
+        index = add(kind::floating);
+        node& n = at(index);
+        if (fraction_digits == 0) return fitting_integer(digits, negative, n);
+        const double v = static_cast<double>(digits) / exact_powers_of_ten[fraction_digits];
+        n.floating = negative ? -v : v;
+        return true;
+    }
+
+    bool any_number(std::uint32_t& index) {
         const char* start = at_;
         const bool negative = *at_ == '-';
         if (negative) ++at_;

@@ -87,7 +87,7 @@ std::string nesting_error(size_t at) {
 }
 
 struct transform_key {
-    const char* key;
+    std::string_view key;
     void (game_object::*set)(vec3);
 };
 constexpr transform_key transform_keys[] = {
@@ -130,12 +130,12 @@ private:
 std::unique_ptr<game_object> tree_reader::read_object(const scene_json& j, std::string_view list,
                                                       std::string_view index) {
     ctx_.set_object(path_.empty() ? std::string_view("/") : std::string_view(path_));
-    ctx_.set_field({list, index});
+    ctx_.set_field(list, index);
     if (!j.is_object()) {
         ctx_.fail_expected("an object", j);
         return nullptr;
     }
-    ctx_.set_field({list, index, ".name"});
+    ctx_.set_field(list, index, ".name");
     const auto name_value = j.find("name");
     std::string_view name;
     if (!name_value) {
@@ -202,9 +202,9 @@ bool tree_reader::read_key(game_object& o, std::string_view key, const scene_jso
 
 bool tree_reader::read_component(game_object& o, const scene_json& j, size_t index) {
     const index_label slot(index);
-    ctx_.set_field({"components", slot.view()});
+    ctx_.set_field("components", slot.view());
     if (!j.is_object()) return ctx_.fail_expected("an object", j);
-    ctx_.set_field({"components", slot.view(), ".type"});
+    ctx_.set_field("components", slot.view(), ".type");
     const auto type_value = j.find("type");
     if (!type_value) return ctx_.fail("required");
     std::string_view type_name;
@@ -217,7 +217,7 @@ bool tree_reader::read_component(game_object& o, const scene_json& j, size_t ind
     // In file order, so a later field can rely on an earlier one having been read.
     for (const auto& [key, value] : j.members()) {
         if (key == "type") continue;
-        ctx_.set_field({type_name, ".", key});
+        ctx_.set_field(type_name, ".", key);
         const field_entry* field = type->find_field(key);
         if (!field) return ctx_.fail("unknown field");
         if (!field->read(c, value, ctx_)) return false;

@@ -171,7 +171,11 @@ private:
     component_type& insert(std::string name, std::type_index type, std::optional<std::type_index> base,
                            component* (*create)(game_object&), component* (*first)(const game_object&));
 
-    std::map<std::string, std::unique_ptr<component_type>, std::less<>> by_name_;
+    struct name_hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+    };
+    std::unordered_map<std::string, std::unique_ptr<component_type>, name_hash, std::equal_to<>> by_name_;
     std::unordered_map<std::type_index, const component_type*> by_type_;
     std::unordered_map<std::type_index, enum_type> enums_;
 };
