@@ -301,6 +301,49 @@ TEST_F(Physics, ComponentsAddedByAHandlerMissTheContactBeingReported) {
     EXPECT_EQ(g_contacts, (contacts{"Coin met Player"}));
 }
 
+TEST_F(Physics, TheCollidersNearAStretchIncludeEveryOneWhoseObjectStandsInIt) {
+    // Colliders far from their objects' origins (offset centres, turned, scaled parents),
+    // some that move, some that joined since the last step: every collider whose object's
+    // origin lies in a stretch of the course is among those visited for it.
+    bl::random_source rng(5);
+    game_object* course = object("Course", {0, 0, 3});
+    course->set_local_scale({1, 1, 1.5f});
+    std::vector<game_object*> items;
+    for (int i = 0; i < 400; ++i) {
+        game_object* o = object("I" + std::to_string(i), {rng.uniform(-4, 4), 0, rng.uniform(0, 600)}, i % 2 ? course : nullptr);
+        if (i % 3 == 0) o->set_local_euler({0, rng.uniform(0, 360), 0});
+        collider* c = i % 5 ? box(*o, {1, 2, rng.uniform(0.2f, 3)}, true) : sphere(*o, rng.uniform(0.2f, 1), true);
+        c->center = {0, 1, rng.uniform(-6, 6)};
+        items.push_back(o);
+    }
+    frame();
+    const bl::physics_world& physics = *w.find_system<bl::physics_world>();
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE(round);
+        for (game_object* o : items)
+            if (rng.uniform(0, 1) < 0.05f) o->set_local_position(o->local_position() + vec3{0, 0, rng.uniform(-20, 20)});
+        if (round % 2) frame(); // or not: some have moved since the last step
+        const float from = rng.uniform(-20, 620), to = from + rng.uniform(0, 40);
+        std::set<const game_object*> visited;
+        size_t standing = 0; // visited for where they stand, not for having moved
+        physics.visit_near_origins(from, to, [&](const collider& c) {
+            if (visited.insert(&c.object()).second && !physics.has_moved(c)) ++standing;
+            return true;
+        });
+        int inside = 0;
+        for (const game_object* o : items) {
+            const float z = o->world_position().z;
+            if (z < from || z > to) continue;
+            ++inside;
+            EXPECT_TRUE(visited.count(o)) << o->name << " at " << z;
+        }
+        EXPECT_LT(standing, items.size() / 4); // not the whole course
+        if (round == 0) {
+            EXPECT_GT(inside, 0);
+        }
+    }
+}
+
 TEST_F(Physics, WithoutAPhysicsWorldCollidersSayWhyTheyDoNothing) {
     bl::capture_log_sink sink;
     bl::scoped_log_sink scoped(sink);

@@ -1,13 +1,12 @@
 #include "ui/Tutorial_Control.h"
 
-#include <vector>
-
 #include "gameplay/Player_Control.h"
 #include "gameplay/Tags.h"
 #include "input/Input_Control.h"
 #include "level/Game_Control.h"
 #include "level/Level_Control.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
 #include "platform/services/key_value_store.h"
 #include "ui/Tutorial_Elements.h"
 #include "ui/UI_Control.h"
@@ -74,21 +73,25 @@ void Tutorial_Control::Read_Shown() {
     for (std::size_t i = 0; i < Shown_Keys.size(); ++i) Shown[i] = store && store->get_int(Shown_Keys[i]) != 0;
 }
 
-// Whether an active course object of that tag lies ahead of her, within Hint_Distance.
+// Whether an active course object of that tag, with a collider, lies ahead of her within
+// Hint_Distance. The physics holds every active collider and finds those near a stretch of
+// the course, so a long level costs what is near her.
 bool Tutorial_Control::Comes_Up(std::string_view tag) const {
     const ::Level_Control* level = GDG::Level_Control;
     const ::Player_Control* player = GDG::Player_Control;
     const bl::scene* course = level ? level->object().owner_scene() : nullptr;
-    if (!course || !player) return false;
+    const bl::physics_world* physics = owner_world().find_system<bl::physics_world>();
+    if (!course || !player || !physics) return false;
     const float at = player->object().world_position().z;
-    std::vector<bl::collider*> colliders;
-    for (int r = 0; r < course->root_count(); ++r) course->root(r)->get_components_in_children(colliders);
-    for (const bl::collider* c : colliders) {
-        if (c->object().tag != tag) continue;
-        const float ahead = c->object().world_position().z - at;
-        if (ahead > 0 && ahead <= Hint_Distance) return true;
-    }
-    return false;
+    bool found = false;
+    physics->visit_near_origins(at, at + Hint_Distance, [&](const bl::collider& c) {
+        const bl::game_object& o = c.object();
+        if (o.owner_scene() != course || o.tag != tag) return true;
+        const float ahead = o.world_position().z - at;
+        found = ahead > 0 && ahead <= Hint_Distance;
+        return !found;
+    });
+    return found;
 }
 
 void Tutorial_Control::Show_Hint(const std::string& line) {

@@ -1,6 +1,7 @@
 #include "platform/physics/physics_world.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
@@ -144,6 +145,8 @@ void physics_world::place_colliders() {
         p.stale = false;
         if (!p.owner) continue;
         const world_shape s = place(*p.owner);
+        const float origin = placement_of(p.owner->object()).origin.z;
+        reach_ = std::max({reach_, std::abs(origin - s.min.z), std::abs(s.max.z - origin)});
         p.moved = p.joined || !(s == p.shape);
         p.joined = false;
         p.shape = s;

@@ -18,6 +18,7 @@
 // first), so a run repeats exactly. Handlers may deactivate or destroy anything: a pair
 // whose collider has left before its report begins is dropped, and a component whose
 // object has become inactive hears nothing.
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -55,6 +56,23 @@ public:
             const proxy& p = proxies_[slot];
             if (p.owner && p.joined && !p.moving) f(*p.owner);
         }
+    }
+    // The colliders whose object's origin may lie between `from_z` and `to_z` along the
+    // course: f(collider&) for each until f returns false. Some farther away may be among
+    // them (each is where its box of the last step says, or has moved or joined since), so
+    // f tests what it needs; one may come twice.
+    template <class F> void visit_near_origins(float from_z, float to_z, F f) const {
+        // Rounding may put an origin read another way a little outside the reach measured.
+        const float pad = reach_ + 1e-3f + 1e-4f * (std::abs(from_z) + std::abs(to_z));
+        bool going = true;
+        visit_along_course(from_z - pad, [&](collider& c) {
+            if (shape_of(c).min.z > to_z + pad) return false;
+            return going = f(c);
+        });
+        if (!going) return;
+        visit_moving([&](collider& c) {
+            if (going) going = f(c);
+        });
     }
     // Whether visit_moving lists it.
     bool has_moved(const collider& c) const;
@@ -124,6 +142,8 @@ private:
     std::uint64_t next_serial_ = 1;
     std::uint64_t step_ = 0;
     bool bodies_changed_ = false;
+    // The farthest along z any collider's box has reached from its object's origin.
+    float reach_ = 0;
 };
 
 } // namespace bl
