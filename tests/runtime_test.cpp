@@ -288,6 +288,54 @@ TEST(Name, KeepsAnyTextShortOrLongThroughCopiesAndJoinsOntoStrings) {
     EXPECT_EQ(std::string(a.name), sixteen);
 }
 
+// An element of a ring list that writes its number into `freed` when it is freed.
+struct ring_node {
+    ring_node(int n, std::vector<int>& log) : number(n), freed(log) {}
+    ~ring_node() { freed.push_back(number); }
+    int number;
+    std::vector<int>& freed;
+    ring_node* next = nullptr;
+};
+using node_ring = bl::ring_list<ring_node, &ring_node::next>;
+
+std::vector<int> numbers_of(const node_ring& ring) {
+    std::vector<int> out;
+    for (const ring_node& n : ring) out.push_back(n.number);
+    return out;
+}
+
+TEST(RingList, KeepsOrderThroughErasesReachesWhatAWalkAppendsAndFreesFirstToLast) {
+    std::vector<int> freed;
+    {
+        node_ring ring;
+        EXPECT_TRUE(ring.empty());
+        EXPECT_EQ(ring.first(), nullptr);
+        for (int i = 1; i <= 5; ++i) ring.push_back(std::make_unique<ring_node>(i, freed));
+        EXPECT_EQ(numbers_of(ring), (std::vector<int>{1, 2, 3, 4, 5}));
+        ring.erase(ring.first());               // the first
+        ring.erase(ring.after(ring.first()));   // one in the middle
+        ring.erase(ring.last());                // the last
+        EXPECT_EQ(numbers_of(ring), (std::vector<int>{2, 4}));
+        EXPECT_EQ(freed, (std::vector<int>{1, 3, 5}));
+        ring.push_back(std::make_unique<ring_node>(6, freed)); // after an erased last
+        EXPECT_EQ(numbers_of(ring), (std::vector<int>{2, 4, 6}));
+
+        std::vector<int> walked;
+        for (const ring_node& n : ring) {
+            walked.push_back(n.number);
+            if (n.number == 6) ring.push_back(std::make_unique<ring_node>(7, freed));
+        }
+        EXPECT_EQ(walked, (std::vector<int>{2, 4, 6, 7}));
+        freed.clear();
+    }
+    EXPECT_EQ(freed, (std::vector<int>{2, 4, 6, 7}));
+
+    node_ring one;
+    one.push_back(std::make_unique<ring_node>(8, freed));
+    one.erase(one.first());
+    EXPECT_TRUE(one.empty());
+}
+
 class counting_source : public bl::scene_source {
 public:
     std::unique_ptr<bl::scene> build_scene(std::string_view name, std::string& error) override {

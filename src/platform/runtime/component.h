@@ -56,8 +56,8 @@ protected:
     // is moved, turned or scaled (the physics keeps its colliders' world boxes this way).
     void watch_transform(bool on);
     virtual void on_transform_changed() {}
-    // For subscriptions made in on_enable, and in awake, respectively.
-    // The world keeps them for the few components that subscribe at all.
+    // For subscriptions made in on_enable, and in awake, respectively. The world keeps them,
+    // for the few components that subscribe at all, so they are reached from awake on.
     subscriptions& until_disabled();
     subscriptions& until_destroyed();
 
