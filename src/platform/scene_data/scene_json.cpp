@@ -506,9 +506,10 @@ private:
 
 json_document json_document::parse(std::string_view text, std::size_t max_nesting, outcome& result) {
     json_document doc;
-    // About one value in eight bytes of a scene file, and one slot a value.
-    doc.nodes_.reserve(text.size() / 8 + 1);
-    doc.slots_.reserve(text.size() / 8 + 1);
+    // A scene file holds a value in every five or six bytes, and a slot for each; a value needs
+    // at least two bytes, so this is mostly room enough, and pages never touched cost nothing.
+    doc.nodes_.reserve(text.size() / 4 + 1);
+    doc.slots_.reserve(text.size() / 4 + 1);
     json_parser parser(text, max_nesting, doc);
     result.parsed = parser.parse_document();
     result.too_deep_at = parser.too_deep_at();
