@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <type_traits>
+#include <typeinfo>
 
 #include "platform/runtime/routine.h"
 #include "platform/runtime/subscriptions.h"
@@ -22,9 +23,8 @@ class game_object;
 class world;
 struct clock;
 
-// A small number for each component class, handed out at start-up, that
-// a component carries from its creation (game_object::add_component): finding a component of a
-// final class is then one compare per component, where a dynamic_cast may compare type names.
+// A small number for each component class, handed out at start-up: what the world keeps by
+// class (the first found, the rolls) it keeps in a vector by this number.
 using component_kind = std::uint16_t;
 component_kind next_component_kind();
 template <class T> inline const component_kind component_kind_of = next_component_kind();
@@ -95,15 +95,16 @@ private:
     bool has_fixed_update_ : 1 = true;
     bool watches_transform_ : 1 = false;
     bool subscribed_ : 1 = false; // the world holds subscriptions for it
-    component_kind kind_ = 0;       // component_kind_of its class
-    template <class T, class C> friend T* component_cast(C& c);
 };
 
-// `c` as a T, or nullptr when it is none: by its type number when T is final, so nothing
-// derives from it, otherwise by dynamic_cast.
+// `c` as a T, or nullptr when it is none. When T is final, nothing derives from it, so one
+// comparison of c's dynamic type with T answers, where a dynamic_cast walks T's bases,
+// comparing type names at each step in GCC's library. (The type is not kept in the
+// component: a long course holds a hundred thousand, and a byte more moves the fields of
+// most of them into a larger allocation.)
 template <class T, class C> T* component_cast(C& c) {
     if constexpr (std::is_final_v<T>) {
-        return c.kind_ == component_kind_of<std::remove_cv_t<T>> ? static_cast<T*>(&c) : nullptr;
+        return typeid(c) == typeid(T) ? static_cast<T*>(&c) : nullptr;
     } else {
         return dynamic_cast<T*>(&c);
     }

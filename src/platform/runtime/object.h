@@ -58,7 +58,6 @@ public:
     template <class T, class... A> T* add_component(A&&... args) {
         auto c = std::make_unique<T>(std::forward<A>(args)...);
         T* raw = c.get();
-        raw->kind_ = component_kind_of<T>;
         attach_component(std::move(c));
         return raw;
     }
