@@ -157,9 +157,12 @@ private:
 // (callgrind's --toggle-collect='*frame_in_play*').
 [[gnu::noinline]] void frame_in_play(game& g) { g.frame(); }
 
-// Times `frames` frames one by one; reports the median of those that began in play.
+// Times `frames` frames one by one; reports the median of those that began in play, and the
+// frame in which play ended, if it did (without the bot on a long course: the catch, when
+// every officer of the level celebrates).
 void time_frames(benchmark::State& state, game& g, int frames) {
     std::vector<double> each;
+    double ended = -1;
     for (auto _ : state) {
         double total = 0;
         for (int i = 0; i < frames; ++i) {
@@ -170,12 +173,14 @@ void time_frames(benchmark::State& state, game& g, int frames) {
             const double t = seconds_since(begin);
             total += t;
             if (was_playing) each.push_back(t);
+            if (was_playing && !g.playing()) ended = t;
         }
         state.SetIterationTime(total);
     }
     // Without the bot she may be caught early; the figure is of the frames in play.
     state.counters["median_us"] = median(each) * 1e6;
     state.counters["frames_in_play"] = static_cast<double>(each.size());
+    if (ended >= 0) state.counters["play_end_us"] = ended * 1e6;
 }
 
 // Times each call of `f`, one an iteration; reports the median.

@@ -553,6 +553,55 @@ TEST(Gameplay, FirstContactWhileWantedStartsAChaseAndTheSecondCatches) {
     EXPECT_EQ(c.result->completed, 0);
 }
 
+// An officer standing as a root of the main scene, its animator with the given states.
+bl::animator& officer_in_main(const std::string& name, std::vector<std::string> states) {
+    auto o = std::make_unique<game_object>(name);
+    auto* animator = o->add_component<bl::animator>();
+    animator->states = std::move(states);
+    o->add_component<Police>();
+    GDG::Game_Control->owner_world().main_scene()->add_root(std::move(o));
+    return *animator;
+}
+
+// Officer_A chases her, then catches her.
+void caught_by_officer_a(course& c) {
+    c.touch("/Course/Officer_A/Zone_Holder/Zone");
+    c.frames(1);
+    c.touch("/Course/Officer_A/Body");
+    ASSERT_EQ(c.log.count("cathed"), 1);
+}
+
+TEST(Gameplay, ACatchCelebratesTheActiveOfficersOfEveryLoadedSceneAndNoHiddenOne) {
+    bl::animator* elsewhere = nullptr;
+    course c([&elsewhere] { elsewhere = &officer_in_main("Officer_Elsewhere", {"Police_Idle", "Police_Victory"}); });
+    c.at("/Course/Officer_B").set_active(false);
+    caught_by_officer_a(c);
+    EXPECT_EQ(c.state("/Course/Officer_A"), "Police_Victory");
+    EXPECT_EQ(elsewhere->current_state(), "Police_Victory");
+    EXPECT_EQ(c.state("/Course/Officer_B"), "Police_Idle");
+    c.at("/Course/Officer_B").set_active(true);
+    c.frames(1);
+    EXPECT_EQ(c.state("/Course/Officer_B"), "Police_Idle");
+}
+
+TEST(Gameplay, OfficersWithoutAVictoryStateSayItInHierarchyOrderAtACatch) {
+    course c([] {
+        officer_in_main("Officer_1", {"Police_Idle"});
+        officer_in_main("Officer_2", {"Police_Idle"});
+    });
+    // Shown again, the first comes back after the second among those the world knows.
+    game_object& first = *c.w.main_scene()->find_root("Officer_1");
+    first.set_active(false);
+    first.set_active(true);
+    c.frames(1);
+    caught_by_officer_a(c);
+    std::vector<std::string> refused;
+    for (const std::string& line : c.log.lines)
+        if (line.find("has no state \"Police_Victory\"") != std::string::npos) refused.push_back(line);
+    EXPECT_EQ(refused, (std::vector<std::string>{"Animator /Officer_1 has no state \"Police_Victory\"",
+                                                 "Animator /Officer_2 has no state \"Police_Victory\""}));
+}
+
 TEST(Gameplay, AHiddenChasingOfficerStandsAndChasesOnOnceShownAgain) {
     course c;
     c.touch("/Course/Officer_A/Zone_Holder/Zone");

@@ -1,5 +1,6 @@
 #include "gameplay/Police.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "audio/Audio_Control.h"
@@ -12,25 +13,14 @@
 #include "platform/physics/world_shape.h"
 #include "platform/services/debug_log.h"
 
-namespace {
-
-// Every active officer of the loaded scenes, in hierarchy order.
-std::vector<Police*> All_Active_Police(const bl::world& w) {
-    std::vector<Police*> officers;
-    for (int s = 0; s < w.scene_count(); ++s) {
-        const bl::scene& sc = *w.scene_at(s);
-        for (int r = 0; r < sc.root_count(); ++r) sc.root(r)->get_components_in_children(officers);
-    }
-    return officers;
-}
-
-} // namespace
-
 void Police::on_enable() {
+    owner_world().join_roll(*this, _rollPlace);
     if (::Game_Control* game = GDG::Game_Control)
         game->Add_Level_Play_Listener(bl::callback::bind<&Police::Init>(this), until_disabled());
     if (_isFollowing) Listen_To_Steps();
 }
+
+void Police::on_disable() { owner_world().leave_roll(*this, _rollPlace); }
 
 // FixedTick acts only while the officer chases, so it stands in the per-physics-step list
 // only from the chase's start: a long course's thousands of waiting officers cost a step
@@ -156,13 +146,27 @@ void Police::Catch() {
     ::Player_Control* player = GDG::Player_Control;
     if (player && player->Container) player->Container->IsFinished = true;
     if (GDG::Audio_Control) GDG::Audio_Control->Play_Catch();
-    for (Police* officer : All_Active_Police(owner_world())) officer->Celebrate();
+    for (Police* officer : All_Active_Police()) officer->Celebrate();
     if (player && player->Interactions) {
         player->Interactions->Caught();
         if (bl::animator* animator = player->Interactions->GetAnimator()) animator->play("Knee");
     }
     if (player) player->Level_Failed();
     bl::debug_log("cathed");
+}
+
+// Every active officer of the loaded scenes, this one included: the world's roll of them, which
+// costs what the officers are, not what the level holds. Celebrating changes only the officer,
+// its body (the physics moves the bodies it wakes in their own order) and its animator (whose
+// system advances in creation order), so the order they celebrate in shows nowhere but in the
+// line an animator without the victory state writes: then they go in hierarchy order.
+std::vector<Police*> Police::All_Active_Police() const {
+    const bl::world& w = owner_world();
+    std::vector<Police*> officers = w.roll<Police>();
+    const auto refuses = [](const Police* p) { return p->_animator && !p->_animator->has_state("Police_Victory"); };
+    if (std::ranges::any_of(officers, refuses))
+        std::ranges::sort(officers, [&w](const Police* a, const Police* b) { return w.comes_before(a->object(), b->object()); });
+    return officers;
 }
 
 void Police::Celebrate() {

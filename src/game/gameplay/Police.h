@@ -5,7 +5,9 @@
 // later contact while the meter is above 50 is a catch: every officer celebrates, she
 // kneels and the level is lost at once. A revive sends the officers back to their posts:
 // the revived player plays on from where she was caught.
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "platform/anim/animator.h"
 #include "platform/physics/rigid_body.h"
@@ -32,6 +34,7 @@ public:
 
 protected:
     void on_enable() override;
+    void on_disable() override;
 
 private:
     void Listen_To_Steps();
@@ -41,6 +44,7 @@ private:
     void GiveUp();
     void Chase();
     void Catch();
+    std::vector<Police*> All_Active_Police() const;
     void Celebrate();
     void Play(const char* state);
     void Stop();
@@ -56,4 +60,5 @@ private:
     // Contacts the physics will report for a revived player who appeared inside this
     // officer; they are not hers to answer for, so they are not counted.
     int _contactsToSkip = 0;
+    std::size_t _rollPlace = 0; // on the world's roll of active officers
 };

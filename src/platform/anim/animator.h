@@ -40,6 +40,7 @@ public:
     std::vector<anim_transition> transitions;
 
     void play(std::string_view state);
+    bool has_state(std::string_view state) const { return state_index(state) >= 0; }
     void set_bool(std::string_view name, bool value);
     bool get_bool(std::string_view name) const;
     // The empty name when no state is authored.

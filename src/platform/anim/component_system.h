@@ -38,16 +38,16 @@ public:
     // Seconds of game time the late steps have added up.
     double elapsed() const { return elapsed_; }
 
+    // Those done leave in the same pass, the rest keeping their order: after a catch has
+    // given thousands of officers one state each, they all leave in one late step. A member's
+    // advance only changes itself, never these lists.
     void late_step(float delta) override {
-        for (size_t i = 0; i < busy_.size();) {
-            T* c = busy_[i];
-            if (c->advance(delta)) {
-                ++i;
-                continue;
-            }
-            c->membership_.busy = false;
-            busy_.erase(busy_.begin() + static_cast<std::ptrdiff_t>(i));
+        size_t kept = 0;
+        for (T* c : busy_) {
+            if (c->advance(delta)) busy_[kept++] = c;
+            else c->membership_.busy = false;
         }
+        busy_.resize(kept);
         elapsed_ += delta;
     }
 

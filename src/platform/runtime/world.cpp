@@ -343,6 +343,23 @@ std::vector<int> place_of(const world& w, const game_object& o) {
 
 bool world::comes_before(const game_object& a, const game_object& b) const { return place_of(*this, a) < place_of(*this, b); }
 
+// ---------------------------------------------------------------- rolls
+
+void world::join_roll(component_kind kind, component& member, std::size_t& place) {
+    if (kind >= rolls_.size()) rolls_.resize(kind + 1u);
+    std::vector<roll_entry>& roll = rolls_[kind];
+    place = roll.size();
+    roll.push_back({&member, &place});
+}
+
+// The last member takes the leaver's place, so leaving costs the same on any roll.
+void world::leave_roll(component_kind kind, std::size_t place) {
+    std::vector<roll_entry>& roll = rolls_[kind];
+    roll[place] = roll.back();
+    *roll[place].place = place;
+    roll.pop_back();
+}
+
 // ---------------------------------------------------------------- deferred updates
 
 std::int64_t world::updates_done(std::uint64_t serial) const {

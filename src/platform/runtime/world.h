@@ -14,12 +14,12 @@
 //      notification are removed after it.
 // Rendering, where there is any, is the host's business after frame() returns.
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -111,11 +111,25 @@ public:
     void fail_run(std::string line);
     const std::string& run_failure() const { return run_failure_; }
 
+    // Rolls: the enabled components of a class that something must reach all at once (every
+    // officer celebrates a catch), at the cost of those on the roll, not of what the scenes
+    // hold. A member joins in its on_enable and leaves in its on_disable, keeping the place it
+    // is given. The roll is in no particular order.
+    template <class T> void join_roll(T& member, std::size_t& place) { join_roll(component_kind_of<T>, member, place); }
+    template <class T> void leave_roll(const T&, std::size_t place) { leave_roll(component_kind_of<T>, place); }
+    template <class T> std::vector<T*> roll() const {
+        std::vector<T*> members;
+        if (component_kind_of<T> < rolls_.size())
+            for (const roll_entry& e : rolls_[component_kind_of<T>]) members.push_back(static_cast<T*>(e.member));
+        return members;
+    }
+
     // First component of type T in all loaded scenes, active objects only, hierarchy order.
     // The answer is kept while nothing joins, leaves or changes its active state: a level's
     // thousands of officers each ask for the one player when play starts.
     template <class T> T* find_first() const {
-        found_first& kept = first_found_[typeid(T)];
+        if (component_kind_of<T> >= first_found_.size()) first_found_.resize(component_kind_of<T> + 1u);
+        found_first& kept = first_found_[component_kind_of<T>];
         if (kept.structure != structure_changes() || kept.activation != activation_changes_) {
             T* found = nullptr;
             for (const auto& s : scenes_)
@@ -257,7 +271,14 @@ private:
         std::uint64_t structure = ~std::uint64_t{0}, activation = 0; // when it was found
         void* found = nullptr;
     };
-    mutable std::unordered_map<std::type_index, found_first> first_found_;
+    mutable std::vector<found_first> first_found_; // by component_kind
+    struct roll_entry {
+        component* member;
+        std::size_t* place; // the member's, kept up to date when it moves
+    };
+    std::vector<std::vector<roll_entry>> rolls_; // by component_kind
+    void join_roll(component_kind kind, component& member, std::size_t& place);
+    void leave_roll(component_kind kind, std::size_t place);
     std::vector<pending_load> loads_;
     std::vector<pending_unload> unloads_;
     std::vector<game_object*> destroy_queue_;
