@@ -276,6 +276,10 @@ private:
     }
 
     bool escaped_string(std::uint32_t index, const char* start) {
+        // Decoded text is never longer than its source, so room for the whole text keeps the
+        // document's own text in place, and with it the keys a large object's map looks at.
+        const auto text_size = static_cast<std::size_t>(end_ - begin_);
+        if (doc_.owned_.capacity() < text_size) doc_.owned_.reserve(text_size);
         decoded_.assign(start, at_);
         while (at_ != end_) {
             const auto c = static_cast<unsigned char>(*at_);
