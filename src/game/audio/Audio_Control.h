@@ -13,7 +13,7 @@ namespace bl {
 class audio_source_component;
 }
 
-class Audio_Control : public bl::component {
+class Audio_Control final : public bl::component {
 public:
     enum class e_Audio_Layers : int { SFX = 0, Music = 1 };
     static constexpr int Layer_Count = 2;

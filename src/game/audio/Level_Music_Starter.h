@@ -7,7 +7,7 @@
 //   { "type": "Level_Music_Starter" }   on the level's "Level_Control" object
 #include "platform/runtime/runtime.h"
 
-class Level_Music_Starter : public bl::component {
+class Level_Music_Starter final : public bl::component {
 public:
     void Start_Music();
 

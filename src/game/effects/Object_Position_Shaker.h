@@ -2,7 +2,7 @@
 // Swings the object's local position around the value it had at start.
 #include "effects/Object_Shaker.h"
 
-class Object_Position_Shaker : public Object_Shaker {
+class Object_Position_Shaker final : public Object_Shaker {
 public:
     bl::vec3 Base_Position{};
 

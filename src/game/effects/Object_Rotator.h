@@ -4,7 +4,7 @@
 // looked at, each frame's own, in order: bit for bit the angles of turning every frame.
 #include "platform/runtime/runtime.h"
 
-class Object_Rotator : public bl::deferred_update {
+class Object_Rotator final : public bl::deferred_update {
 public:
     bl::vec3 Rotation{}; // degrees per second about each local axis
 

@@ -2,7 +2,7 @@
 // Swings the object's local scale around the value it had at start.
 #include "effects/Object_Shaker.h"
 
-class Object_Scale_Shaker : public Object_Shaker {
+class Object_Scale_Shaker final : public Object_Shaker {
 public:
     bl::vec3 Base_Scale{};
 

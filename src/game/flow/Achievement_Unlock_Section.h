@@ -3,7 +3,7 @@
 // saves, and starts the next level.
 #include "flow/Section.h"
 
-class Achievement_Unlock_Section : public Section {
+class Achievement_Unlock_Section final : public Section {
 public:
     void Start_Section() override;
     void End_Section() override {}

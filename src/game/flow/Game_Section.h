@@ -2,7 +2,7 @@
 // Carries one level from its covered start to its result.
 #include "flow/Section.h"
 
-class Game_Section : public Section {
+class Game_Section final : public Section {
 public:
     void Start_Section() override;
     void End_Section() override;

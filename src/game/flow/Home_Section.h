@@ -5,7 +5,7 @@
 // while the shop screen is open.
 #include "flow/Section.h"
 
-class Home_Section : public Section {
+class Home_Section final : public Section {
 public:
     void Start_Section() override;
     void End_Section() override;

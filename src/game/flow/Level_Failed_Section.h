@@ -3,7 +3,7 @@
 // plays a rewarded video and, when it pays out, revives the player in place.
 #include "flow/Section.h"
 
-class Level_Failed_Section : public Section {
+class Level_Failed_Section final : public Section {
 public:
     void Start_Section() override;
     void End_Section() override;

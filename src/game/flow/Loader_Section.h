@@ -2,7 +2,7 @@
 // Covers the screen while the saved state loads, then uncovers it and starts home.
 #include "flow/Section.h"
 
-class Loader_Section : public Section {
+class Loader_Section final : public Section {
 public:
     void Start_Section() override;
     void End_Section() override;

@@ -2,7 +2,7 @@
 // Puts a new player in place of the failed one and resumes play without reloading the level.
 #include "flow/Section.h"
 
-class Revive_Game_Section : public Section {
+class Revive_Game_Section final : public Section {
 public:
     void Start_Section() override;
     void End_Section() override;

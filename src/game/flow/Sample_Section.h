@@ -9,7 +9,7 @@ namespace bl {
 class type_registry;
 }
 
-class Sample_Section : public Level_Section {
+class Sample_Section final : public Level_Section {
 public:
     using Level_Section::Start_Section;
 

@@ -2,7 +2,7 @@
 // Holds one reference per section of the flow, authored in the scene data.
 #include "flow/Section.h"
 
-class Section_Control : public bl::component {
+class Section_Control final : public bl::component {
 public:
     Section* Loader_Section = nullptr;
     Section* Home_Section = nullptr;

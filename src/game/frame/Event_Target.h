@@ -29,7 +29,7 @@ struct Event_Payload {
 using Event_1p = bl::listener_list<bl::callback1<Event_Payload>>;
 using Event_0p = bl::listener_list<bl::callback>;
 
-class Event_Target : public bl::component {
+class Event_Target final : public bl::component {
 public:
     template <class E> void On_Event(E eventName, bl::callback1<Event_Payload> listener) {
         Init();

@@ -4,7 +4,7 @@
 
 class Confetti_Control;
 
-class Game_Elements : public bl::component {
+class Game_Elements final : public bl::component {
 public:
     // The confetti played when a level is won.
     ::Confetti_Control* Confetti_Control = nullptr;

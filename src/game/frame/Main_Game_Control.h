@@ -4,7 +4,7 @@
 #include "frame/GDG.h"
 #include "platform/runtime/runtime.h"
 
-class Main_Game_Control : public bl::component {
+class Main_Game_Control final : public bl::component {
 public:
     // The one instance of each control in the main scene, authored in the scene data.
     ::UI_Control* UI_Control = nullptr;

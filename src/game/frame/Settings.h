@@ -2,7 +2,7 @@
 // Global tunables of the main scene.
 #include "platform/runtime/runtime.h"
 
-class Settings : public bl::component {
+class Settings final : public bl::component {
 public:
     // The player object a revive creates anew; it carries a Player_Control.
     const bl::object_template* Player_Control_Template = nullptr;

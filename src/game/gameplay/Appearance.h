@@ -15,7 +15,7 @@ inline constexpr DressType All_Dress_Types[] = {DressType::Hair, DressType::Top,
 // "hair", "top", ... for log lines.
 const char* Dress_Type_Name(DressType type);
 
-class Appearance : public bl::component {
+class Appearance final : public bl::component {
 public:
     std::vector<bl::game_object*> hair;
     std::vector<bl::game_object*> top;

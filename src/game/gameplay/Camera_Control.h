@@ -10,7 +10,7 @@
 
 class PlayerContainer;
 
-class Camera_Control : public bl::component {
+class Camera_Control final : public bl::component {
 public:
     // Authored. The main and final cameras share one parent, so copying local poses puts
     // the final camera exactly where the main camera is.

@@ -4,7 +4,7 @@
 
 #include "platform/runtime/runtime.h"
 
-class Dollar : public bl::component {
+class Dollar final : public bl::component {
 public:
     std::int32_t Amount = 0;
 };

@@ -10,7 +10,7 @@
 #include "platform/anim/particle_effect.h"
 #include "platform/runtime/runtime.h"
 
-class Door : public bl::component {
+class Door final : public bl::component {
 public:
     // Authored.
     bl::game_object* Dress = nullptr; // the sample piece shown in the cabin

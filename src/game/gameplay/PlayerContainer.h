@@ -7,7 +7,7 @@
 // outcome screens.
 #include "platform/runtime/runtime.h"
 
-class PlayerContainer : public bl::component {
+class PlayerContainer final : public bl::component {
 public:
     // Authored.
     float forwardSpeed = 0;          // world units per second

@@ -19,7 +19,7 @@ class Police;
 class RenderedPlayer;
 class Player_Control;
 
-class PlayerInteractions : public bl::component {
+class PlayerInteractions final : public bl::component {
 public:
     enum class State { Walk = 0, Run = 1 };
 

@@ -8,7 +8,7 @@
 class PlayerInteractions;
 class PlayerContainer;
 
-class Player_Control : public bl::component {
+class Player_Control final : public bl::component {
 public:
     bl::callback _levelCompletedCallback;
     bl::callback _levelFailedCallback;

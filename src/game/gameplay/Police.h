@@ -13,7 +13,7 @@
 
 class PlayerInteractions;
 
-class Police : public bl::component {
+class Police final : public bl::component {
 public:
     // Authored.
     float _speed = 0;              // chase speed factor (times the physics step length)

@@ -6,7 +6,7 @@
 
 class PlayerInteractions;
 
-class RenderedPlayer : public bl::component {
+class RenderedPlayer final : public bl::component {
 public:
     // The pieces shown now; authored with the initial outfit.
     bl::game_object* Hair = nullptr;

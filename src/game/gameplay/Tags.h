@@ -5,7 +5,7 @@
 
 #include "platform/runtime/runtime.h"
 
-class Tags : public bl::component {
+class Tags final : public bl::component {
 public:
     static constexpr std::string_view Door = "Door";
     static constexpr std::string_view Radar = "Radar";

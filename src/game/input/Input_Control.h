@@ -12,7 +12,7 @@
 
 class Joystick_Control;
 
-class Input_Control : public bl::component {
+class Input_Control final : public bl::component {
 public:
     // The joystick on the same object, found at set-up; not authored.
     ::Joystick_Control* Joystick_Control = nullptr;

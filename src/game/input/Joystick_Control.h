@@ -14,7 +14,7 @@ namespace bl {
 class type_registry;
 }
 
-class Joystick_Control : public bl::component {
+class Joystick_Control final : public bl::component {
 public:
     // Subscribes the joystick to GDG's Input_Control (called once, by its set-up).
     void Init();

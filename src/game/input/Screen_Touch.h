@@ -6,7 +6,7 @@
 #include "input/Touchable.h"
 #include "platform/ui/ui_pointer_handler.h"
 
-class Screen_Touch : public Touchable, public bl::ui_pointer_handler {
+class Screen_Touch final : public Touchable, public bl::ui_pointer_handler {
 public:
     void on_pointer_press(bl::vec2 pos) override;
     void on_pointer_release(bl::vec2 pos) override;

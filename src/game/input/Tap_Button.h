@@ -8,7 +8,7 @@
 #include "platform/runtime/runtime.h"
 #include "platform/ui/ui_pointer_handler.h"
 
-class Tap_Button : public bl::component, public bl::ui_pointer_handler {
+class Tap_Button final : public bl::component, public bl::ui_pointer_handler {
 public:
     std::vector<bl::callback> Button_Event;
 

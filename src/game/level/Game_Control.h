@@ -13,7 +13,7 @@
 #include "level/wrapping_int.h"
 #include "platform/runtime/runtime.h"
 
-class Game_Control : public bl::component {
+class Game_Control final : public bl::component {
     // ================================================================ coins and save data
 public:
     std::int32_t Coins = 0;

@@ -7,7 +7,7 @@
 #include "frame/GDG.h"
 #include "platform/runtime/runtime.h"
 
-class Level_Control : public bl::component {
+class Level_Control final : public bl::component {
 public:
     ::Player_Control* Player_Control = nullptr;
     std::string Level_Music;

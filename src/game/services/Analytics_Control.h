@@ -12,7 +12,7 @@
 #include "platform/runtime/runtime.h"
 #include "platform/services/analytics_clients.h"
 
-class Analytics_Control : public bl::component {
+class Analytics_Control final : public bl::component {
 public:
     // The current level's index, counting from 0 (the levels won so far).
     std::int32_t Level_Index() const;

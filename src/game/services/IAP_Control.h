@@ -6,7 +6,7 @@
 
 #include "platform/runtime/runtime.h"
 
-class IAP_Control : public bl::component {
+class IAP_Control final : public bl::component {
 public:
     // Adds the listener at the end; a listener added twice is called twice.
     void Add_IAP_Listener(bl::callback listener);

@@ -13,7 +13,7 @@
 
 class IAP_Control;
 
-class Monetization_Control : public bl::component {
+class Monetization_Control final : public bl::component {
 public:
     // Minimum real time, in seconds, between two interstitials.
     float Ad_Watch_Interval = 30;

@@ -8,7 +8,7 @@
 #include "platform/runtime/runtime.h"
 #include "shop/Unlock_Info.h"
 
-class Achievement_Control : public bl::component {
+class Achievement_Control final : public bl::component {
 public:
     // The unlock table, in scene-data order.
     std::vector<Unlock_Info> Achievements;

@@ -13,7 +13,7 @@
 class Delay_Show_Element;
 class Shop_Item;
 
-class Achievement_Show_Screen : public bl::component {
+class Achievement_Show_Screen final : public bl::component {
 public:
     // Plays "Item_Animation" at each presentation.
     bl::animator* Item_View = nullptr;

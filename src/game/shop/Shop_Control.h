@@ -15,7 +15,7 @@
 // state.
 using Item_Change_Callback = bl::callback1<const Shop_Item_Data&>;
 
-class Shop_Control : public bl::component {
+class Shop_Control final : public bl::component {
 public:
     // Filled at creation; read by the shop screen and the items themselves.
     std::vector<Shop_Item*> Shop_Items;

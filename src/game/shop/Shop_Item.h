@@ -16,7 +16,7 @@ namespace bl {
 class ui_image;
 }
 
-class Shop_Item : public bl::component {
+class Shop_Item final : public bl::component {
 public:
     // The numbers are stored in the save record and must not change.
     enum class e_Item_State : std::int32_t {

@@ -7,7 +7,7 @@
 #include "platform/ui/ui_text.h"
 #include "shop/Shop_Item.h"
 
-class Shop_Item_Button : public bl::component {
+class Shop_Item_Button final : public bl::component {
 public:
     // One view per state; Locked_View serves Locked and Level_Locked. Buy_Confirm_Bg is
     // hidden at every refresh and has no state of its own.

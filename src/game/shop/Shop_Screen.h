@@ -10,7 +10,7 @@
 #include "platform/ui/ui_text.h"
 #include "shop/Shop_Item.h"
 
-class Shop_Screen : public bl::component {
+class Shop_Screen final : public bl::component {
 public:
     // Copied once per item; carries a Shop_Item_Button.
     const bl::object_template* Item_Button_Template = nullptr;

@@ -4,7 +4,7 @@
 #include "platform/anim/particle_effect.h"
 #include "platform/runtime/runtime.h"
 
-class Confetti_Control : public bl::component {
+class Confetti_Control final : public bl::component {
 public:
     bl::particle_effect* Confetti_Particles = nullptr;
 

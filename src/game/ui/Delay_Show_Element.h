@@ -7,7 +7,7 @@
 // scene file (under a screen that may start hidden).
 #include "platform/runtime/runtime.h"
 
-class Delay_Show_Element : public bl::component {
+class Delay_Show_Element final : public bl::component {
 public:
     // The element shown; this component's own object when left empty.
     bl::game_object* Element = nullptr;

@@ -10,7 +10,7 @@
 class Level_Control;
 class Progress_Bar;
 
-class Game_Screen : public bl::component {
+class Game_Screen final : public bl::component {
 public:
     bl::ui_text* Coins_Indicator = nullptr;
     bl::ui_text* Level_Text = nullptr; // optional: "LEVEL 3"

@@ -5,7 +5,7 @@
 // the shop at once, so a piece put on in the shop is on her when the shop closes.
 #include "platform/runtime/runtime.h"
 
-class Home_Outfit : public bl::component {
+class Home_Outfit final : public bl::component {
 protected:
     void update() override;
 };

@@ -5,7 +5,7 @@
 #include "platform/runtime/runtime.h"
 #include "platform/ui/ui_text.h"
 
-class Home_Screen : public bl::component {
+class Home_Screen final : public bl::component {
 public:
     bl::ui_text* Level_Text = nullptr; // optional: the level that PLAY starts, "LEVEL 3"
 

@@ -6,7 +6,7 @@
 #include "platform/runtime/runtime.h"
 #include "platform/ui/ui_text.h"
 
-class Level_Completed_Screen : public bl::component {
+class Level_Completed_Screen final : public bl::component {
 public:
     // Authored; either may be left out.
     bl::ui_text* Dollars_Text = nullptr; // the dollar count, counting up

@@ -9,7 +9,7 @@
 
 class Delay_Show_Element;
 
-class Level_Failed_Screen : public bl::component {
+class Level_Failed_Screen final : public bl::component {
 public:
     // Wraps the retry button.
     Delay_Show_Element* Retry_Button = nullptr;

@@ -6,7 +6,7 @@
 #include "platform/runtime/runtime.h"
 #include "platform/ui/ui_image.h"
 
-class Loading_Screen : public bl::component {
+class Loading_Screen final : public bl::component {
 public:
     // The cover is opaque from the first frame.
     bool Start_Black = false;

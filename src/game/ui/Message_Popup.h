@@ -8,7 +8,7 @@
 #include "platform/ui/ui_group.h"
 #include "platform/ui/ui_text.h"
 
-class Message_Popup : public bl::component {
+class Message_Popup final : public bl::component {
 public:
     bl::ui_group* Canvas_Group = nullptr;
     bl::ui_text* Message_Text = nullptr;

@@ -7,7 +7,7 @@
 #include "platform/runtime/runtime.h"
 #include "platform/ui/ui_text.h"
 
-class Not_Enough_Coins_Popup : public bl::component {
+class Not_Enough_Coins_Popup final : public bl::component {
 public:
     // Authored; either may be left out.
     bl::ui_text* Amounts_Text = nullptr;

@@ -3,7 +3,7 @@
 #include "platform/runtime/runtime.h"
 #include "platform/ui/ui_image.h"
 
-class Progress_Bar : public bl::component {
+class Progress_Bar final : public bl::component {
 public:
     bl::ui_image* Progress_Fill = nullptr;
 

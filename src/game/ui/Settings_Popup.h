@@ -17,7 +17,7 @@
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_text.h"
 
-class Settings_Popup : public bl::component {
+class Settings_Popup final : public bl::component {
 public:
     bl::ui_image* SFX_Icon = nullptr;
     bl::ui_image* Music_Icon = nullptr;

@@ -15,7 +15,7 @@
 #include "platform/runtime/runtime.h"
 #include "platform/ui/ui_text.h"
 
-class Tutorial_Control : public bl::component {
+class Tutorial_Control final : public bl::component {
 public:
     // Authored: the object shown while a hint is up, and the text that says it.
     bl::game_object* Hint = nullptr;

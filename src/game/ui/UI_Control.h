@@ -14,7 +14,7 @@ class Tutorial_Elements;
 class Message_Popup;
 class Not_Enough_Coins_Popup;
 
-class UI_Control : public bl::component {
+class UI_Control final : public bl::component {
 public:
     ::Screen_Touch* Screen_Touch = nullptr;
     ::Loading_Screen* Loading_Screen = nullptr;

@@ -33,7 +33,7 @@ struct anim_transition {
     std::string to;
 };
 
-class animator : public component {
+class animator final : public component {
 public:
     std::vector<std::string> states;
     std::vector<std::string> bools; // parameters, false at creation

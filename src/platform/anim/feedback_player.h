@@ -39,7 +39,7 @@ struct feedback_step {
     particle_effect* effect = nullptr;
 };
 
-class feedback_player : public component {
+class feedback_player final : public component {
 public:
     std::vector<feedback_step> steps;
 

@@ -41,7 +41,7 @@ struct particle {
     float size = 0; // edge length in world units
 };
 
-class particle_effect : public component {
+class particle_effect final : public component {
 public:
     // Authored emission.
     std::int32_t burst_count = 20; // particles born at once when played

@@ -16,7 +16,7 @@ class rigid_body;
 
 enum class collider_shape { box, sphere };
 
-class collider : public component {
+class collider final : public component {
 public:
     collider() = default;
     ~collider() override;

@@ -16,7 +16,7 @@ namespace bl {
 class physics_world;
 class type_registry;
 
-class rigid_body : public component {
+class rigid_body final : public component {
 public:
     rigid_body() = default;
     ~rigid_body() override;

@@ -271,12 +271,12 @@ void scene_batch::build(const world& w, float aspect) {
     auto visit = [&](const game_object& o) {
         for (const component& c : o.components()) {
             if (!c.is_enabled()) continue;
-            if (const auto* l = dynamic_cast<const look*>(&c)) {
+            if (const auto* l = component_cast<const look>(c)) {
                 if (l->shape == look_shape::shadow)
                     add_shadow(shadow_triangles, figures, seen, *l);
                 else
                     add_look(writer, figures, *l);
-            } else if (const auto* street_data = dynamic_cast<const scenery*>(&c)) {
+            } else if (const auto* street_data = component_cast<const scenery>(c)) {
                 sceneries.push_back(street_data);
             }
         }

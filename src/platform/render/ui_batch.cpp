@@ -164,12 +164,12 @@ void ui_batch::build(const world& w, vec2 window_size) {
         if (!(alpha > 0)) continue;
         const pixel_rect window_rect = to_window(fit, rect);
         const pixel_rect clip = to_window(fit, g->clip_rect());
-        if (const auto* image = dynamic_cast<const ui_image*>(g)) {
+        if (const auto* image = component_cast<const ui_image>(*g)) {
             if (const piece_picture* picture = picture_named(image->sprite))
                 add_picture(*picture, window_rect, image->color, alpha, clip);
             else
                 add_rect(window_rect, image->fill(), image->color, alpha, sprite_of(image->sprite), clip);
-        } else if (const auto* text = dynamic_cast<const ui_text*>(g)) {
+        } else if (const auto* text = component_cast<const ui_text>(*g)) {
             add_text(text->text,
                      {text->font_size * fit.scale, text->alignment, text->color, text->outline * fit.scale,
                       text->outline_color, alpha},

@@ -26,7 +26,7 @@ namespace bl {
 
 class world;
 
-class camera : public component {
+class camera final : public component {
 public:
     float field_of_view = 60; // vertical, degrees
     float near_clip = 0.1f;

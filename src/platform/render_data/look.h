@@ -39,7 +39,7 @@ enum class look_shape : std::uint8_t { box, cylinder, sphere, road, shadow };
 enum class look_pattern : std::uint8_t { solid, checker };
 enum class look_part : std::uint8_t { whole, head, left_arm, right_arm, left_leg, right_leg, left_panel, right_panel, wheel, left_foot, right_foot };
 
-class look : public component {
+class look final : public component {
 public:
     // The three one-byte choices side by side, so they fill one word.
     look_shape shape = look_shape::box;

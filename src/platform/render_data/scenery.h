@@ -20,7 +20,7 @@
 
 namespace bl {
 
-class scenery : public component {
+class scenery final : public component {
 public:
     float start = 0;
     float length = 100;

@@ -4,6 +4,11 @@
 
 namespace bl {
 
+component_kind next_component_kind() {
+    static component_kind last = 0;
+    return ++last;
+}
+
 world& component::owner_world() const { return *object_->owner_world(); }
 
 const clock& component::time() const { return owner_world().time(); }

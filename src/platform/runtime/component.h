@@ -8,7 +8,9 @@
 // A component's subscriptions to listener lists can be held for it: those added through
 // until_disabled() are removed right after its on_disable, those added through
 // until_destroyed() right after its on_destroy.
+#include <cstdint>
 #include <memory>
+#include <type_traits>
 
 #include "platform/runtime/routine.h"
 #include "platform/runtime/subscriptions.h"
@@ -19,6 +21,13 @@ class collider;
 class game_object;
 class world;
 struct clock;
+
+// A small number for each component class, handed out at start-up, that
+// a component carries from its creation (game_object::add_component): finding a component of a
+// final class is then one compare per component, where a dynamic_cast may compare type names.
+using component_kind = std::uint16_t;
+component_kind next_component_kind();
+template <class T> inline const component_kind component_kind_of = next_component_kind();
 
 class component {
 public:
@@ -86,6 +95,18 @@ private:
     bool has_fixed_update_ : 1 = true;
     bool watches_transform_ : 1 = false;
     bool subscribed_ : 1 = false; // the world holds subscriptions for it
+    component_kind kind_ = 0;       // component_kind_of its class
+    template <class T, class C> friend T* component_cast(C& c);
 };
+
+// `c` as a T, or nullptr when it is none: by its type number when T is final, so nothing
+// derives from it, otherwise by dynamic_cast.
+template <class T, class C> T* component_cast(C& c) {
+    if constexpr (std::is_final_v<T>) {
+        return c.kind_ == component_kind_of<std::remove_cv_t<T>> ? static_cast<T*>(&c) : nullptr;
+    } else {
+        return dynamic_cast<T*>(&c);
+    }
+}
 
 } // namespace bl

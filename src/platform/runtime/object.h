@@ -58,6 +58,7 @@ public:
     template <class T, class... A> T* add_component(A&&... args) {
         auto c = std::make_unique<T>(std::forward<A>(args)...);
         T* raw = c.get();
+        raw->kind_ = component_kind_of<T>;
         attach_component(std::move(c));
         return raw;
     }
@@ -155,7 +156,7 @@ namespace bl {
 
 template <class T> T* game_object::get_component() const {
     for (component& c : components_)
-        if (auto* t = dynamic_cast<T*>(&c)) return t;
+        if (auto* t = component_cast<T>(c)) return t;
     return nullptr;
 }
 
@@ -179,7 +180,7 @@ template <class T> T* game_object::get_component_in_parent() const {
 template <class T> void game_object::get_components_in_children(std::vector<T*>& out) const {
     if (!active_in_hierarchy_) return;
     for (component& c : components_)
-        if (auto* t = dynamic_cast<T*>(&c)) out.push_back(t);
+        if (auto* t = component_cast<T>(c)) out.push_back(t);
     for (const game_object& child : children_) child.get_components_in_children(out);
 }
 

@@ -26,7 +26,7 @@ namespace bl {
 
 class audio_clip_bank;
 
-class audio_source_component : public component {
+class audio_source_component final : public component {
 public:
     // Authored. Change loop and pitch at run time through set_loop and set_pitch, so the
     // device hears of it.

@@ -16,7 +16,7 @@ namespace bl {
 // Runs every set callback of an authored event list, by index in case one changes the list.
 void invoke_event_list(const std::vector<callback>& events);
 
-class ui_button : public component, public ui_pointer_handler {
+class ui_button final : public component, public ui_pointer_handler {
 public:
     std::vector<callback> On_Click;
     bool interactable = true;

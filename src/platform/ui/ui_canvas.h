@@ -18,7 +18,7 @@
 
 namespace bl {
 
-class ui_canvas : public component {
+class ui_canvas final : public component {
 public:
     int sort_order = 0;
 

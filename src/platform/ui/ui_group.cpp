@@ -8,7 +8,7 @@ namespace {
 template <class F> void for_each_group(const game_object& o, F f) {
     for (const game_object* at = &o; at; at = at->parent())
         for (const component& c : at->components())
-            if (const auto* g = dynamic_cast<const ui_group*>(&c)) f(*g);
+            if (const auto* g = component_cast<const ui_group>(c)) f(*g);
 }
 
 } // namespace

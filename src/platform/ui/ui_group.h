@@ -10,7 +10,7 @@
 
 namespace bl {
 
-class ui_group : public component {
+class ui_group final : public component {
 public:
     float alpha = 1;
     bool interactable = true;

@@ -10,7 +10,7 @@
 
 namespace bl {
 
-class ui_image : public ui_graphic {
+class ui_image final : public ui_graphic {
 public:
     std::string sprite;
     float fill_amount = 1;

@@ -22,7 +22,7 @@
 
 namespace bl {
 
-class ui_rect : public component {
+class ui_rect final : public component {
 public:
     vec2 anchor_min{0, 0};
     vec2 anchor_max{1, 1};

@@ -14,7 +14,7 @@
 
 namespace bl {
 
-class ui_scroll_list : public component, public ui_pointer_handler {
+class ui_scroll_list final : public component, public ui_pointer_handler {
 public:
     game_object* content = nullptr;
     float spacing = 0;

@@ -115,7 +115,7 @@ game_object* ui_system::element_at(vec2 pos) const {
     game_object* top = nullptr;
     for_each_ui_object([&](game_object& o) {
         for (const component& c : o.components())
-            if (const auto* g = dynamic_cast<const ui_graphic*>(&c); g && g->hit_by(pos)) top = &o;
+            if (const auto* g = component_cast<const ui_graphic>(c); g && g->hit_by(pos)) top = &o;
     });
     return top;
 }
@@ -123,7 +123,7 @@ game_object* ui_system::element_at(vec2 pos) const {
 void ui_system::draw_list(std::vector<const ui_graphic*>& out) const {
     for_each_ui_object([&](game_object& o) {
         for (const component& c : o.components())
-            if (const auto* g = dynamic_cast<const ui_graphic*>(&c); g && g->is_enabled()) out.push_back(g);
+            if (const auto* g = component_cast<const ui_graphic>(c); g && g->is_enabled()) out.push_back(g);
     });
 }
 
