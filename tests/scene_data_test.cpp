@@ -187,16 +187,26 @@ TEST(SceneJson, KeepsIntegersApartFromFloatsAndTheLastOfARepeatedKey) {
     EXPECT_EQ(doc.root().member_at(1).value.string(), "again");
 }
 
+// An object of 100 members with 40 distinct keys.
+std::string many_keys(const std::string& key_start, const std::string& value) {
+    std::string text = "{";
+    for (int i = 0; i < 100; ++i) text += "\"" + key_start + std::to_string(i % 40) + "\": " + value + ",";
+    text.back() = '}';
+    return text;
+}
+
 TEST(SceneJson, AnObjectOfManyKeysKeepsEachKeysFirstPlace) {
     // Past a few members repeated keys are found through a map; the order stays the text's.
-    std::string text = "{";
-    for (int i = 0; i < 100; ++i) text += "\"k" + std::to_string(i % 40) + "\": " + std::to_string(i) + ",";
-    text.back() = '}';
-    bl::json_document::outcome parsed;
-    const bl::json_document doc = bl::json_document::parse(text, 1, parsed);
-    ASSERT_TRUE(parsed.parsed);
-    EXPECT_EQ(doc.root().dump(), nlohmann::ordered_json::parse(text).dump());
-    EXPECT_EQ(doc.root().size(), 40u);
+    // Decoded keys are looked up there too while ever more decoded values are kept.
+    const std::string texts[] = {many_keys("k", "1"), many_keys("\\u006b", "\"" + std::string(64, 'x') + "\\n\"")};
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        bl::json_document::outcome parsed;
+        const bl::json_document doc = bl::json_document::parse(text, 1, parsed);
+        ASSERT_TRUE(parsed.parsed);
+        EXPECT_EQ(doc.root().dump(), nlohmann::ordered_json::parse(text).dump());
+        EXPECT_EQ(doc.root().size(), 40u);
+    }
 }
 
 TEST(SceneJson, StopsAtTheBracketThatNestsTooDeepAsTheTextCheckDoes) {

@@ -79,11 +79,11 @@ public:
         : at_(text.data()), end_(text.data() + text.size()), begin_(text.data()), max_nesting_(max_nesting), doc_(doc) {}
 
     bool parse_document() {
-        // Node and slot indices are 32 bits.
+        // Strings' sizes and containers' entry counts are 32 bits.
         if (static_cast<std::uint64_t>(end_ - begin_) >= std::numeric_limits<std::uint32_t>::max()) return false;
         if (end_ - at_ >= 3 && std::memcmp(at_, "\xEF\xBB\xBF", 3) == 0) at_ += 3;
-        std::uint32_t root = 0;
-        if (!value(root)) return false;
+        if (!value()) return false;
+        doc_.nodes_.push_back(stack_.back());
         // nlohmann reads a NUL byte as the end of the input, so whatever follows one is not read.
         skip_space();
         return at_ == end_ || *at_ == '\0';
@@ -94,12 +94,12 @@ private:
     using node = scene_json::node;
     using kind = scene_json::kind;
 
-    std::uint32_t add(kind type) {
-        doc_.nodes_.emplace_back();
-        doc_.nodes_.back().type = type;
-        return static_cast<std::uint32_t>(doc_.nodes_.size() - 1);
+    // A value read is a node on the stack until its array or object is complete.
+    node& add(kind type) {
+        node& n = stack_.emplace_back();
+        n.type = type;
+        return n;
     }
-    node& at(std::uint32_t index) { return doc_.nodes_[index]; }
 
     void skip_space() {
         // Past JSON's four spaces; any byte above ' ' is none of them.
@@ -114,17 +114,18 @@ private:
         return true;
     }
 
-    bool value(std::uint32_t& index) {
+    // Reads one value onto the stack.
+    bool value() {
         skip_space();
         if (at_ == end_) return false;
         switch (*at_) {
-        case '{': return object(index);
-        case '[': return array(index);
-        case '"': index = add(kind::string); return string(index);
-        case 't': index = add(kind::boolean); at(index).boolean = true; return literal("true");
-        case 'f': index = add(kind::boolean); at(index).boolean = false; return literal("false");
-        case 'n': index = add(kind::null); return literal("null");
-        default: return number(index);
+        case '{': return object();
+        case '[': return array();
+        case '"': return string();
+        case 't': add(kind::boolean).boolean = true; return literal("true");
+        case 'f': add(kind::boolean).boolean = false; return literal("false");
+        case 'n': add(kind::null); return literal("null");
+        default: return number();
         }
     }
 
@@ -137,41 +138,42 @@ private:
 
     // ------------------------------------------------------------ arrays and objects
 
-    bool open(kind type, std::uint32_t& index) {
+    bool open() {
         if (++depth_ > max_nesting_) {
             too_deep_at_ = static_cast<std::size_t>(at_ - begin_);
             return false;
         }
-        index = add(type);
         ++at_;
         return true;
     }
-    // The entries gathered on the stack since `base` become the container's slots.
-    void close(std::uint32_t index, std::size_t base, std::size_t count) {
-        at(index).first = doc_.slots_.size();
-        at(index).size = static_cast<std::uint32_t>(count);
-        doc_.slots_.insert(doc_.slots_.end(), stack_.begin() + static_cast<std::ptrdiff_t>(base), stack_.end());
+    // The entries gathered on the stack since `base` move to the document, side by side, and
+    // the container takes their place on the stack.
+    void close(kind type, std::size_t base, std::size_t count) {
+        node container;
+        container.type = type;
+        container.first = doc_.nodes_.size();
+        container.size = static_cast<std::uint32_t>(count);
+        doc_.nodes_.insert(doc_.nodes_.end(), stack_.begin() + static_cast<std::ptrdiff_t>(base), stack_.end());
         stack_.resize(base);
+        stack_.push_back(container);
         --depth_;
     }
 
-    bool array(std::uint32_t& index) {
-        if (!open(kind::array, index)) return false;
+    bool array() {
+        if (!open()) return false;
         const std::size_t base = stack_.size();
         if (!next_is(']')) {
             do {
-                std::uint32_t element = 0;
-                if (!value(element)) return false;
-                stack_.push_back(element);
+                if (!value()) return false;
             } while (next_is(','));
             if (!next_is(']')) return false;
         }
-        close(index, base, stack_.size() - base);
+        close(kind::array, base, stack_.size() - base);
         return true;
     }
 
-    bool object(std::uint32_t& index) {
-        if (!open(kind::object, index)) return false;
+    bool object() {
+        if (!open()) return false;
         const std::size_t base = stack_.size();
         member_index members;
         std::uint64_t key_marks = 0;
@@ -179,15 +181,12 @@ private:
             do {
                 skip_space();
                 if (at_ == end_ || *at_ != '"') return false;
-                const std::uint32_t key = add(kind::string);
-                if (!string(key) || !next_is(':')) return false;
-                std::uint32_t member = 0;
-                if (!value(member)) return false;
-                add_member(base, members, key_marks, key, member);
+                if (!string() || !next_is(':') || !value()) return false;
+                add_member(base, members, key_marks);
             } while (next_is(','));
             if (!next_is('}')) return false;
         }
-        close(index, base, (stack_.size() - base) / 2);
+        close(kind::object, base, (stack_.size() - base) / 2);
         return true;
     }
 
@@ -199,41 +198,43 @@ private:
     static bool same_key(std::string_view a, std::string_view b) {
         return a.size() == b.size() && (a.empty() || a[0] == b[0]) && a == b;
     }
-    std::string_view key_at(std::size_t slot) const { return doc_.text_of(doc_.nodes_[stack_[slot]]); }
-    // `key_marks` has a bit for each length and first byte of the object's keys so far: a key
-    // whose bit is not set yet cannot have come before.
-    void add_member(std::size_t base, member_index& members, std::uint64_t& key_marks, std::uint32_t key,
-                    std::uint32_t member) {
-        const std::string_view name = doc_.text_of(at(key));
+    std::string_view key_at(std::size_t slot) const { return doc_.text_of(stack_[slot]); }
+    // The member just read is the key and value on top of the stack. `key_marks` has a bit for
+    // each length and first byte of the object's keys so far: a key whose bit is not set yet
+    // cannot have come before.
+    void add_member(std::size_t base, member_index& members, std::uint64_t& key_marks) {
+        const std::size_t key = stack_.size() - 2;
+        const std::string_view name = key_at(key);
         const std::uint64_t mark = std::uint64_t{1} << ((name.size() + (name.empty() ? 0u : static_cast<unsigned char>(name[0]))) % 64);
         const bool maybe_again = (key_marks & mark) != 0;
         key_marks |= mark;
-        if (!members && stack_.size() - base < 2 * members_scanned) {
-            for (std::size_t i = base; maybe_again && i < stack_.size(); i += 2)
+        if (!members && key - base < 2 * members_scanned) {
+            for (std::size_t i = base; maybe_again && i < key; i += 2)
                 if (same_key(key_at(i), name)) {
-                    stack_[i + 1] = member;
+                    replace_value(i);
                     return;
                 }
         } else {
             if (!members) {
                 members = std::make_unique<std::unordered_map<std::string_view, std::size_t>>();
-                for (std::size_t i = base; i < stack_.size(); i += 2) members->emplace(key_at(i), i);
+                for (std::size_t i = base; i < key; i += 2) members->emplace(key_at(i), i);
             }
-            const auto [it, added] = members->emplace(name, stack_.size());
-            if (!added) {
-                stack_[it->second + 1] = member;
-                return;
-            }
+            const auto [it, added] = members->emplace(name, key);
+            if (!added) replace_value(it->second);
         }
-        stack_.push_back(key);
-        stack_.push_back(member);
+    }
+    // The earlier member at `earlier` takes the value just read, and the repeated key goes.
+    void replace_value(std::size_t earlier) {
+        stack_[earlier + 1] = stack_.back();
+        stack_.resize(stack_.size() - 2);
     }
 
     // ------------------------------------------------------------ strings
 
     // Most strings have no escape and are views of the text; the others are decoded into the
     // document's own storage.
-    bool string(std::uint32_t index) {
+    bool string() {
+        node& n = add(kind::string);
         ++at_;
         const char* start = at_;
         for (;;) {
@@ -241,12 +242,12 @@ private:
             if (at_ == end_) return false;
             const auto c = static_cast<unsigned char>(*at_);
             if (c == '"') {
-                at(index).text = start;
-                at(index).size = static_cast<std::uint32_t>(at_ - start);
+                n.text = start;
+                n.size = static_cast<std::uint32_t>(at_ - start);
                 ++at_;
                 return true;
             }
-            if (c == '\\') return escaped_string(index, start);
+            if (c == '\\') return escaped_string(n, start);
             if (c < 0x20 || !utf8_sequence()) return false;
         }
     }
@@ -275,13 +276,17 @@ private:
             ++at_;
     }
 
-    bool escaped_string(std::uint32_t index, const char* start) {
+    bool escaped_string(node& n, const char* start) {
+        // Decoded text is never longer than its source, so room for the whole text keeps the
+        // document's own text in place, and with it the keys a large object's map looks at.
+        const auto text_size = static_cast<std::size_t>(end_ - begin_);
+        if (doc_.owned_.capacity() < text_size) doc_.owned_.reserve(text_size);
         decoded_.assign(start, at_);
         while (at_ != end_) {
             const auto c = static_cast<unsigned char>(*at_);
             if (c == '"') {
                 ++at_;
-                own(at(index), decoded_);
+                own(n, decoded_);
                 return true;
             }
             if (c < 0x20) return false;
@@ -374,12 +379,12 @@ private:
         return true;
     }
 
-    bool number(std::uint32_t& index) { return short_number(index) || any_number(index); }
+    bool number() { return short_number() || any_number(); }
 
     // The usual number, read in one go: at most 15 digits, maybe a fraction, no exponent. Its
     // digits fit a double exactly, and so does the power of ten that divides them, so one
     // rounding gives the value strtod gives. Anything else is left to any_number().
-    bool short_number(std::uint32_t& index) {
+    bool short_number() {
         const char* p = at_;
         const bool negative = *p == '-';
         if (negative) ++p;
@@ -397,15 +402,14 @@ private:
         }
         if (whole_digits + fraction_digits > 15 || (p != end_ && (*p == 'e' || *p == 'E'))) return false;
         at_ = p;
-        index = add(kind::floating);
-        node& n = at(index);
+        node& n = add(kind::floating);
         if (fraction_digits == 0) return fitting_integer(digits, negative, n);
         const double v = static_cast<double>(digits) / exact_powers_of_ten[fraction_digits];
         n.floating = negative ? -v : v;
         return true;
     }
 
-    bool any_number(std::uint32_t& index) {
+    bool any_number() {
         const char* start = at_;
         const bool negative = *at_ == '-';
         if (negative) ++at_;
@@ -432,8 +436,7 @@ private:
             integral = false;
         }
         const std::string_view token(start, static_cast<std::size_t>(at_ - start));
-        index = add(kind::floating);
-        node& n = at(index);
+        node& n = add(kind::floating);
         if (integral && (d.exact && d.exponent == 0 ? fitting_integer(d.digits, negative, n)
                                                     : long_integer(token, negative, n)))
             return true;
@@ -500,16 +503,15 @@ private:
     std::size_t depth_ = 0;
     std::optional<std::size_t> too_deep_at_;
     json_document& doc_;
-    std::vector<std::uint32_t> stack_; // entries of the open arrays and objects
+    std::vector<node> stack_; // entries of the open arrays and objects
     std::string decoded_;
 };
 
 json_document json_document::parse(std::string_view text, std::size_t max_nesting, outcome& result) {
     json_document doc;
-    // A scene file holds a value in every five or six bytes, and a slot for each; a value needs
-    // at least two bytes, so this is mostly room enough, and pages never touched cost nothing.
+    // A scene file holds a value in every five or six bytes; a value needs at least two bytes,
+    // so this is mostly room enough, and pages never touched cost nothing.
     doc.nodes_.reserve(text.size() / 4 + 1);
-    doc.slots_.reserve(text.size() / 4 + 1);
     json_parser parser(text, max_nesting, doc);
     result.parsed = parser.parse_document();
     result.too_deep_at = parser.too_deep_at();
@@ -526,29 +528,23 @@ json_document json_document::copy(scene_json value) {
     // Depth first, as the parser lays out a document; the nesting was bounded when it was parsed.
     struct copy_step {
         json_document& doc;
-        std::uint32_t operator()(scene_json v) {
-            const auto index = static_cast<std::uint32_t>(doc.nodes_.size());
-            doc.nodes_.push_back(*v.node_);
+        // The copy of `v`, its entries already in the document.
+        node operator()(scene_json v) {
+            node n = *v.node_;
             if (v.is_string()) {
-                doc.own(doc.nodes_[index], v.string());
+                doc.own(n, v.string());
             } else if (v.is_array() || v.is_object()) {
-                std::vector<std::uint32_t> entries;
-                for (std::size_t i = 0; i < v.size(); ++i) {
-                    if (v.is_array()) {
-                        entries.push_back((*this)(v[i]));
-                    } else {
-                        const std::size_t at = v.node_->first + 2 * i;
-                        entries.push_back((*this)({v.doc_, &v.doc_->nodes_[v.doc_->slots_[at]]}));
-                        entries.push_back((*this)({v.doc_, &v.doc_->nodes_[v.doc_->slots_[at + 1]]}));
-                    }
-                }
-                doc.nodes_[index].first = doc.slots_.size();
-                doc.slots_.insert(doc.slots_.end(), entries.begin(), entries.end());
+                const std::size_t count = v.is_object() ? 2 * v.size() : v.size();
+                std::vector<node> entries;
+                entries.reserve(count);
+                for (std::size_t i = 0; i < count; ++i) entries.push_back((*this)({v.doc_, &v.doc_->nodes_[v.node_->first + i]}));
+                n.first = doc.nodes_.size();
+                doc.nodes_.insert(doc.nodes_.end(), entries.begin(), entries.end());
             }
-            return index;
+            return n;
         }
     };
-    copy_step{doc}(value);
+    doc.nodes_.push_back(copy_step{doc}(value));
     return doc;
 }
 

@@ -78,7 +78,7 @@ private:
             double floating;
             const char* text;
             std::size_t owned_at; // where an owned string starts in the document's own text
-            std::size_t first;    // where an array's or object's entries start in the slots
+            std::size_t first;    // where an array's or object's entries start in the nodes
         };
     };
     scene_json(const json_document* doc, const node* n) : doc_(doc), node_(n) {}
@@ -133,7 +133,7 @@ public:
     json_document& operator=(json_document&&) = default;
 
     // The document's value; only for a parsed or copied document.
-    scene_json root() const { return {this, &nodes_[0]}; }
+    scene_json root() const { return {this, &nodes_.back()}; }
 
 private:
     friend class scene_json;
@@ -146,9 +146,9 @@ private:
         return {n.owned ? owned_.data() + n.owned_at : n.text, n.size};
     }
 
+    // Each array's elements side by side, each object's key and value nodes in pairs side by
+    // side; a container comes after its entries, and the root is the last node.
     std::vector<node> nodes_;
-    // Arrays' element nodes; objects' key and value nodes, in pairs.
-    std::vector<std::uint32_t> slots_;
     // Strings that are not plain views of the text: decoded escapes, or a copy's own text.
     std::string owned_;
 };
@@ -156,12 +156,12 @@ private:
 inline std::string_view scene_json::string() const { return doc_->text_of(*node_); }
 
 inline scene_json scene_json::operator[](std::size_t index) const {
-    return {doc_, &doc_->nodes_[doc_->slots_[node_->first + index]]};
+    return {doc_, &doc_->nodes_[node_->first + index]};
 }
 
 inline scene_json::member scene_json::member_at(std::size_t index) const {
     const std::size_t at = node_->first + 2 * index;
-    return {doc_->text_of(doc_->nodes_[doc_->slots_[at]]), {doc_, &doc_->nodes_[doc_->slots_[at + 1]]}};
+    return {doc_->text_of(doc_->nodes_[at]), {doc_, &doc_->nodes_[at + 1]}};
 }
 
 inline scene_json::member_range scene_json::members() const { return member_range(*this); }
