@@ -164,8 +164,9 @@ std::vector<Police*> Police::All_Active_Police() const {
     const bl::world& w = owner_world();
     std::vector<Police*> officers = w.roll<Police>();
     const auto refuses = [](const Police* p) { return p->_animator && !p->_animator->has_state("Police_Victory"); };
-    if (std::ranges::any_of(officers, refuses))
-        std::ranges::sort(officers, [&w](const Police* a, const Police* b) { return w.comes_before(a->object(), b->object()); });
+    if (std::any_of(officers.begin(), officers.end(), refuses))
+        std::sort(officers.begin(), officers.end(),
+                  [&w](const Police* a, const Police* b) { return w.comes_before(a->object(), b->object()); });
     return officers;
 }
 
