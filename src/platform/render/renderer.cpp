@@ -271,6 +271,13 @@ bool renderer::link(program& p, const char* vertex, const char* fragment,
     p.fog = gl_.GetUniformLocation(p.id, "u_fog");
     p.fog_color = gl_.GetUniformLocation(p.id, "u_fog_color");
     p.font = gl_.GetUniformLocation(p.id, "u_font");
+    p.right = gl_.GetUniformLocation(p.id, "u_right");
+    p.up = gl_.GetUniformLocation(p.id, "u_up");
+    p.ahead = gl_.GetUniformLocation(p.id, "u_ahead");
+    p.horizon = gl_.GetUniformLocation(p.id, "u_horizon");
+    p.zenith = gl_.GetUniformLocation(p.id, "u_zenith");
+    p.ground = gl_.GetUniformLocation(p.id, "u_ground");
+    p.eye_height = gl_.GetUniformLocation(p.id, "u_eye_height");
     return true;
 }
 
@@ -332,7 +339,7 @@ void renderer::draw_scene() {
     gl_.Uniform3f(shapes_.light, light_direction.x / l, light_direction.y / l, light_direction.z / l);
     gl_.Uniform3f(shapes_.eye, scene_.eye.x, scene_.eye.y, scene_.eye.z);
     const vec3 ahead = scene_.sky_ahead;
-    gl_.Uniform3f(gl_.GetUniformLocation(shapes_.id, "u_ahead"), ahead.x, ahead.y, ahead.z);
+    gl_.Uniform3f(shapes_.ahead, ahead.x, ahead.y, ahead.z);
     gl_.Uniform4f(shapes_.fog, scene_.fog_start, scene_.fog_end, 0, 0);
     gl_.Uniform3f(shapes_.fog_color, scene_.horizon.r, scene_.horizon.g, scene_.horizon.b);
     const auto& t = scene_.triangles;
@@ -355,17 +362,17 @@ void renderer::draw_sky() {
     gl_.DepthMask(GL_FALSE);
     gl_.Disable(GL_BLEND);
     gl_.UseProgram(sky_.id);
-    auto set = [&](const char* name, vec3 v) { gl_.Uniform3f(gl_.GetUniformLocation(sky_.id, name), v.x, v.y, v.z); };
-    set("u_right", scene_.sky_right);
-    set("u_up", scene_.sky_up);
-    set("u_ahead", scene_.sky_ahead);
-    set("u_horizon", {scene_.horizon.r, scene_.horizon.g, scene_.horizon.b});
-    set("u_zenith", {scene_.background.r, scene_.background.g, scene_.background.b});
+    auto set = [&](GLint location, vec3 v) { gl_.Uniform3f(location, v.x, v.y, v.z); };
+    set(sky_.right, scene_.sky_right);
+    set(sky_.up, scene_.sky_up);
+    set(sky_.ahead, scene_.sky_ahead);
+    set(sky_.horizon, {scene_.horizon.r, scene_.horizon.g, scene_.horizon.b});
+    set(sky_.zenith, {scene_.background.r, scene_.background.g, scene_.background.b});
     const float l = lit({0, 1, 0}, light_direction / light_direction.length());
     const color& g = scene_.ground;
-    gl_.Uniform4f(gl_.GetUniformLocation(sky_.id, "u_ground"), g.r * l, g.g * l, g.b * l, g.a);
+    gl_.Uniform4f(sky_.ground, g.r * l, g.g * l, g.b * l, g.a);
     gl_.Uniform4f(sky_.fog, scene_.fog_start, scene_.fog_end, 0, 0);
-    gl_.Uniform1f(gl_.GetUniformLocation(sky_.id, "u_eye_height"), std::max(scene_.eye.y, 0.01f));
+    gl_.Uniform1f(sky_.eye_height, std::max(scene_.eye.y, 0.01f));
     gl_.BufferData(GL_ARRAY_BUFFER, sizeof screen_quad, screen_quad, GL_STREAM_DRAW);
     attribute(0, 2, GL_FLOAT, false, 2 * sizeof(float), 0);
     gl_.DrawArrays(GL_TRIANGLES, 0, 6);

@@ -46,6 +46,8 @@ private:
     struct program {
         GLuint id = 0;
         GLint view_projection = -1, light = -1, eye = -1, fog = -1, fog_color = -1, font = -1;
+        // The sky's frame and colours; `ahead` is the shapes' too (their fog follows the view).
+        GLint right = -1, up = -1, ahead = -1, horizon = -1, zenith = -1, ground = -1, eye_height = -1;
     };
 
     renderer() = default;
