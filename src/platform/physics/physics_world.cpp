@@ -144,8 +144,9 @@ void physics_world::place_colliders() {
         proxy& p = proxies_[slot];
         p.stale = false;
         if (!p.owner) continue;
-        const world_shape s = place(*p.owner);
-        const float origin = placement_of(p.owner->object()).origin.z;
+        const affine m = placement_of(p.owner->object());
+        const world_shape s = place(*p.owner, m);
+        const float origin = m.origin.z;
         reach_ = std::max({reach_, std::abs(origin - s.min.z), std::abs(s.max.z - origin)});
         p.moved = p.joined || !(s == p.shape);
         p.joined = false;

@@ -39,8 +39,9 @@ affine placement_of(const game_object& o) {
     return m;
 }
 
-world_shape place(const collider& c) {
-    const affine m = placement_of(c.object());
+world_shape place(const collider& c) { return place(c, placement_of(c.object())); }
+
+world_shape place(const collider& c, const affine& m) {
     world_shape s;
     s.kind = c.shape;
     s.center = m.apply(c.center);

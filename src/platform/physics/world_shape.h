@@ -25,6 +25,8 @@ struct world_shape {
 affine placement_of(const game_object& o);
 
 world_shape place(const collider& c);
+// The same, with the collider's object's placement already worked out.
+world_shape place(const collider& c, const affine& m);
 bool overlaps(const world_shape& a, const world_shape& b);
 
 } // namespace bl
