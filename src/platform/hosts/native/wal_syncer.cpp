@@ -85,7 +85,13 @@ void wal_syncer::open() {
     // Opened when first needed, so a run that never saves does not pay for a second connection.
     if (opened_) return;
     opened_ = true;
-    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return;
+    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        // SQLite hands back a handle even when the open fails; without one the failure is
+        // named for what it is (a second connection that could not be made).
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        return;
+    }
     // NORMAL: the thread's own write below waits for one sync (the log's new header), not two.
     sqlite3_exec(db_, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
 }
