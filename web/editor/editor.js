@@ -57,6 +57,11 @@
   function edit(change) {
     var before = snapshot();
     change();
+    remember(before);
+  }
+
+  // Keeps `before` as the step undo goes back to, at most HISTORY_LIMIT of them.
+  function remember(before) {
     past.push(before);
     if (past.length > HISTORY_LIMIT) past.shift();
     future = [];
@@ -316,11 +321,7 @@
   });
 
   function endDrag() {
-    if (drag && drag.moved) {
-      past.push(drag.before);
-      future = [];
-      changed();
-    }
+    if (drag && drag.moved) remember(drag.before);
     drag = null;
   }
 
