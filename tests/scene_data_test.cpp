@@ -247,6 +247,8 @@ const bad_case bad_cases[] = {
     {"int_out_of_range", "/Level/Box: Test_Sink.Counts[2]: expected a 32-bit integer, got 2147483648"},
     {"unknown_enum", "/Level/Box: Test_Sink.State: unknown Mood \"Furious\" (one of: Calm, Angry, Sleepy)"},
     {"bad_path", "/Level/Box: Test_Sink.Target: path \"/Level/Bx\" resolves to nothing"},
+    // A name may hold any character, a NUL too: the line still names the field after it.
+    {"bad_path_odd_name", "/Level/A\\x00B: Test_Sink.Target: path \"/Level/Bx\" resolves to nothing"},
     {"missing_component",
      "/Level/Box: Test_Sink.Probes[1]: path \"/Level\" resolves to an object without a Test_Probe component"},
     {"unknown_template", "/Level/Box: Test_Sink.Prefab: unknown template \"Revive_Playr\""},

@@ -178,12 +178,11 @@ std::string_view read_context::type_name(std::type_index type) const {
 }
 
 void read_context::defer(std::string_view path, std::string_view needs, std::function<bool(game_object&)> bind) {
-    pending_.push_back({path, needs, labels_.size(), std::move(bind)});
+    const size_t start = labels_.size();
     labels_ += object_;
-    labels_ += '\0';
     for (std::string_view part : field_parts_) labels_ += part;
     labels_ += field_suffix_;
-    labels_ += '\0';
+    pending_.push_back({path, needs, start, object_.size(), labels_.size() - start - object_.size(), std::move(bind)});
 }
 
 bool read_context::resolve(const std::vector<game_object*>& roots) {
@@ -199,8 +198,8 @@ bool read_context::resolve(const std::vector<game_object*>& roots) {
                      " component";
         else
             continue;
-        const char* object = labels_.c_str() + p.labels;
-        const char* field = object + std::char_traits<char>::length(object) + 1;
+        const std::string_view object(labels_.data() + p.labels, p.object_size);
+        const std::string_view field(object.data() + p.object_size, p.field_size);
         if (error_.empty()) error_ = error_line(file_, object_label(object), field, reason);
         return false;
     }

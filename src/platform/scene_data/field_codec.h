@@ -111,7 +111,8 @@ public:
 private:
     struct pending {
         std::string_view path, needs;
-        size_t labels; // where its object and field labels start in labels_
+        size_t labels;                   // where its object label starts in labels_; its field label follows
+        size_t object_size, field_size; // sizes, not ends: a name may hold any byte, a NUL too
         std::function<bool(game_object&)> bind;
     };
     std::string object_label(std::string_view object) const;
@@ -126,7 +127,7 @@ private:
     std::string field_suffix_; // what the scopes add
     std::string error_;
     std::vector<pending> pending_;
-    std::string labels_; // each pending reference's object and field labels, each ended by a NUL
+    std::string labels_; // each pending reference's object and field labels, one after the other
 };
 
 // An array's size; false (with the error) when `j` is not an array.
