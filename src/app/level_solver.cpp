@@ -193,11 +193,12 @@ private:
         state.margin = std::min({state.margin, static_cast<double>(at.x - c._leftBound),
                                  static_cast<double>(c._rightBound - at.x)});
         if (state.wanted <= PlayerInteractions::Chase_Above) return;
-        if (!physics()) return;
+        const bl::physics_world* physics = this->physics();
+        if (!physics) return;
         // Nearest first along the course; what lies farther ahead than this cannot be closer.
         constexpr double look = 10;
-        physics()->visit_along_course(at.z - static_cast<float>(look), [&](const bl::collider& col) {
-            const double d = course_box(physics()->shape_of(col)).distance(at.x, at.z);
+        physics->visit_along_course(at.z - static_cast<float>(look), [&](const bl::collider& col) {
+            const double d = course_box(physics->shape_of(col)).distance(at.x, at.z);
             if (col.is_enabled() && col.object().active_in_hierarchy() && col.object().tag == Tags::Police)
                 state.margin = std::min(state.margin, d);
             return d < look;
