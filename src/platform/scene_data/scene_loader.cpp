@@ -148,7 +148,7 @@ std::unique_ptr<game_object> tree_reader::read_object(const scene_json& j, std::
         return nullptr;
     }
 
-    auto object = std::make_unique<game_object>(std::string(name));
+    auto object = std::make_unique<game_object>(name);
     const size_t parent_path = path_.size();
     path_.append("/").append(name);
     for (const auto& [key, value] : j.members()) {
