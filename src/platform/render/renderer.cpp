@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <utility>
 
 #include "platform/render/font_atlas.h"
 
@@ -265,19 +266,16 @@ bool renderer::link(program& p, const char* vertex, const char* fragment,
         error = std::string("a shader program did not link: ") + log;
         return false;
     }
-    p.view_projection = gl_.GetUniformLocation(p.id, "u_view_projection");
-    p.light = gl_.GetUniformLocation(p.id, "u_light");
-    p.eye = gl_.GetUniformLocation(p.id, "u_eye");
-    p.fog = gl_.GetUniformLocation(p.id, "u_fog");
-    p.fog_color = gl_.GetUniformLocation(p.id, "u_fog_color");
-    p.font = gl_.GetUniformLocation(p.id, "u_font");
-    p.right = gl_.GetUniformLocation(p.id, "u_right");
-    p.up = gl_.GetUniformLocation(p.id, "u_up");
-    p.ahead = gl_.GetUniformLocation(p.id, "u_ahead");
-    p.horizon = gl_.GetUniformLocation(p.id, "u_horizon");
-    p.zenith = gl_.GetUniformLocation(p.id, "u_zenith");
-    p.ground = gl_.GetUniformLocation(p.id, "u_ground");
-    p.eye_height = gl_.GetUniformLocation(p.id, "u_eye_height");
+    // Looked up once here: a lookup by name is a string search in the driver.
+    using uniform = std::pair<GLint program::*, const char*>;
+    for (const uniform& u : {uniform{&program::view_projection, "u_view_projection"}, uniform{&program::light, "u_light"},
+                             uniform{&program::eye, "u_eye"}, uniform{&program::fog, "u_fog"},
+                             uniform{&program::fog_color, "u_fog_color"}, uniform{&program::font, "u_font"},
+                             uniform{&program::right, "u_right"}, uniform{&program::up, "u_up"},
+                             uniform{&program::ahead, "u_ahead"}, uniform{&program::horizon, "u_horizon"},
+                             uniform{&program::zenith, "u_zenith"}, uniform{&program::ground, "u_ground"},
+                             uniform{&program::eye_height, "u_eye_height"}})
+        p.*u.first = gl_.GetUniformLocation(p.id, u.second);
     return true;
 }
 
