@@ -40,6 +40,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/scene_data/scene_json.h"
 #include "platform/scene_data/scene_loader.h"
 #include "platform/ui/ui_system.h"
 
@@ -255,6 +256,35 @@ void BM_CourseMemory(benchmark::State& state) {
     state.counters["game_objects"] = static_cast<double>(game_objects);
 }
 
+// ---------------------------------------------------------------- the scene reader alone
+
+// A long course's text read into a scene again and again, outside any game: the JSON reader
+// alone (`parse_ms`) and the whole load into detached objects (`load_ms`, the reader
+// included), medians of the iterations. The level's joining the world is left to CourseFrame.
+void BM_SceneLoad(benchmark::State& state) {
+    const long objects = state.range(0);
+    generated_level source(course_name(objects), bl::bench::long_course(bl::shipped_scene_dir(), objects).dump());
+    std::vector<double> parses, loads;
+    for (auto _ : state) {
+        auto begin = steady::now();
+        bl::json_document::outcome parsed;
+        {
+            const bl::json_document doc = bl::json_document::parse(source.text, bl::max_scene_nesting, parsed);
+            parses.push_back(seconds_since(begin));
+        }
+        std::string error;
+        begin = steady::now();
+        std::unique_ptr<bl::scene> scene = source.build_scene(source.name, error);
+        const double load = seconds_since(begin);
+        if (!scene) return state.SkipWithError(error.c_str());
+        loads.push_back(load);
+        state.SetIterationTime(load);
+    }
+    state.counters["parse_ms"] = median(parses) * 1e3;
+    state.counters["load_ms"] = median(loads) * 1e3;
+    state.counters["text_mb"] = static_cast<double>(source.text.size()) / (1 << 20);
+}
+
 // ---------------------------------------------------------------- parts of a frame
 
 // The broad phase alone: `n` static trigger boxes along z and one moving body, as a course.
@@ -428,6 +458,7 @@ BENCHMARK(BM_CourseFrame)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(1);
+BENCHMARK(BM_SceneLoad)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_CourseMemory)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BroadPhase)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(600);
 BENCHMARK(BM_UIAtRest)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(600);
