@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -237,9 +238,18 @@ private:
     void refresh_activation(game_object& object);
     void collect_changes(game_object& object, bool parent_active, std::vector<component*>& on,
                          std::vector<component*>& off);
+    // The components of a scene joining the world, in hierarchy order, and whether their
+    // creation priorities keep that order as it is.
+    struct joining_batch {
+        std::vector<component*> on;
+        int last_priority = std::numeric_limits<int>::max();
+        bool in_creation_order = true;
+    };
     void join_scene(scene& s);
-    void collect_joining(game_object& object, scene& s, bool parent_active, std::vector<component*>& on);
+    void collect_joining(game_object& object, scene& s, bool parent_active, joining_batch& batch);
+    static void put_in_creation_order(std::vector<component*>& on);
     void enable_all(std::vector<component*>& on);
+    void enable_in_order(const std::vector<component*>& on);
     void disable_all(const std::vector<component*>& off);
 
     // Routines.
