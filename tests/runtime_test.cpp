@@ -125,6 +125,67 @@ TEST_F(Runtime, FindFirstFollowsActivationJoinsAndRemovals) {
     EXPECT_EQ(w.find_first<marker>(), nullptr);
 }
 
+// On its roll while enabled, as a class must be for first_on_roll to answer for it.
+class rolled final : public bl::component {
+protected:
+    void on_enable() override { owner_world().join_roll(*this, place_); }
+    void on_disable() override { owner_world().leave_roll(*this, place_); }
+
+private:
+    std::size_t place_ = 0;
+};
+
+// The roll's first member in hierarchy order is find_first's answer, whichever joined first.
+TEST_F(Runtime, FirstOnRollIsTheFirstInHierarchyOrderAsFindFirstSays) {
+    std::vector<std::unique_ptr<game_object>> roots;
+    roots.push_back(make("First", false));
+    roots[0]->add_child(make("Child"))->add_component<rolled>();
+    roots.push_back(make("Second"));
+    roots[1]->add_component<rolled>();
+    auto& s = main_with(std::move(roots));
+    game_object* first = s.find_root("First");
+    const auto same = [&] {
+        EXPECT_EQ(w.first_on_roll<rolled>(), w.find_first<rolled>());
+        return w.first_on_roll<rolled>();
+    };
+    EXPECT_EQ(same(), s.find_root("Second")->get_component<rolled>());
+    first->set_active(true); // joins the roll after Second's, comes before it
+    EXPECT_EQ(same(), first->child(0)->get_component<rolled>());
+    w.destroy(*s.find_root("Second"));
+    w.frame(1.0f / 60);
+    EXPECT_EQ(same(), first->child(0)->get_component<rolled>());
+    first->set_active(false);
+    EXPECT_EQ(same(), nullptr);
+}
+
+// A scene's objects learn their scene as it joins the world, those under an inactive parent
+// too; the first object of a tag, active or not, is the first depth first in root order,
+// before the scene joins, after, and through removals and new objects.
+TEST_F(Runtime, ObjectsLearnTheirSceneOnJoiningAndTheFirstTaggedFollowsHierarchyOrder) {
+    auto s = std::make_unique<bl::scene>("main");
+    game_object* a = s->add_root(make("A"));
+    game_object* sleeping = a->add_child(make("Sleeping", false));
+    game_object* deep = sleeping->add_child(make("Deep"));
+    deep->tag = "Finish";
+    game_object* b = s->add_root(make("B"));
+    b->tag = "Finish";
+    EXPECT_EQ(s->find_tagged("Finish"), deep);
+    auto& sc = w.load_main_scene(std::move(s));
+    for (const game_object* o : {a, sleeping, deep, b}) EXPECT_EQ(o->owner_scene(), &sc) << o->name;
+    EXPECT_EQ(sc.find_tagged("Finish"), deep);
+    EXPECT_EQ(sc.find_tagged("Door"), nullptr);
+
+    w.destroy(*sleeping);
+    w.frame(1.0f / 60);
+    EXPECT_EQ(sc.find_tagged("Finish"), b);
+    auto door = make("Door");
+    door->tag = "Door";
+    game_object* added = a->add_child(std::move(door));
+    EXPECT_EQ(added->owner_scene(), &sc);
+    EXPECT_EQ(sc.find_tagged("Door"), added);
+    EXPECT_EQ(sc.find_tagged("Finish"), b);
+}
+
 TEST_F(Runtime, NeverCreatedComponentGetsNoDestroyHook) {
     std::vector<std::unique_ptr<game_object>> roots;
     roots.push_back(make("Sleeper", false));

@@ -14,6 +14,7 @@
 
 #include "platform/runtime/runtime.h"
 #include "platform/scene_data/json_nesting.h"
+#include "platform/scene_data/name_match.h"
 #include "platform/scene_data/scene_json.h"
 #include "platform/scene_data/scene_loader.h"
 #include "platform/scene_data/type_registry.h"
@@ -675,6 +676,124 @@ TEST(SceneData, WorldLoadsAFileAndInstantiatesItsTemplate) {
     EXPECT_EQ(Test_Probe::awakened, 1);
     EXPECT_EQ(player->parent(), level.root(1));
     EXPECT_EQ(player->world_position(), (bl::vec3{0, 0, 5}));
+}
+
+// ---------------------------------------------------------------- looking names up
+
+TEST(NameMatch, SameTextComparesEveryByteAtEveryLength) {
+    for (size_t size = 0; size <= 20; ++size) {
+        const std::string a(size, 'x');
+        EXPECT_TRUE(bl::same_text(a, std::string(size, 'x'))) << size;
+        EXPECT_FALSE(bl::same_text(a, std::string(size + 1, 'x'))) << size;
+        for (size_t at = 0; at < size; ++at) {
+            std::string b = a;
+            b[at] = 'y';
+            EXPECT_FALSE(bl::same_text(a, b)) << size << " " << at;
+        }
+    }
+}
+
+// Types and fields whose names share their length and both end bytes, more types than a
+// reader keeps at hand, named in turns: each name finds its own.
+class Numbered_Base : public bl::component {
+public:
+    virtual int number() const = 0;
+    int Value = 0;
+    int Vague = 0; // "Value" and "Vague": five bytes from 'V' to 'e'
+};
+template <int N> class Numbered : public Numbered_Base {
+public:
+    int number() const override { return N; }
+};
+
+constexpr int numbered_types = 24;
+std::string numbered_name(int n) { return "T_" + std::to_string(10 + n) + "_1"; } // T_10_1 ... T_33_1
+
+template <int... N> void add_numbered(bl::type_registry& r, std::integer_sequence<int, N...>) {
+    (r.add<Numbered<N>>(numbered_name(N)).field("Value", &Numbered<N>::Value).field("Vague", &Numbered<N>::Vague),
+     ...);
+}
+
+std::unique_ptr<bl::scene> load_numbered(const bl::type_registry& r, int rounds, const std::string& extra,
+                                         std::string& error) {
+    nlohmann::ordered_json components = nlohmann::ordered_json::array();
+    for (int round = 0; round < rounds; ++round)
+        for (int n = 0; n < numbered_types; ++n)
+            components.push_back({{"type", numbered_name(n)}, {"Vague", n + 100 * round}, {"Value", -n - 100 * round}});
+    std::string text = nlohmann::ordered_json{{"objects", {{{"name", "All"}, {"components", components}}}}}.dump();
+    text.insert(text.rfind("]}]}"), extra);
+    return bl::load_scene_text(r, "numbered.json", text, error);
+}
+
+TEST(SceneData, NamesSharingTheirLengthAndEndsFindEachTheirOwn) {
+    bl::type_registry r;
+    add_numbered(r, std::make_integer_sequence<int, numbered_types>());
+    std::string error;
+    auto s = load_numbered(r, 3, "", error);
+    ASSERT_NE(s, nullptr) << error;
+    int at = 0;
+    for (const bl::component& c : s->root(0)->components()) {
+        const auto& numbered = dynamic_cast<const Numbered_Base&>(c);
+        const int n = at % numbered_types, round = at / numbered_types;
+        EXPECT_EQ(numbered.number(), n) << at;
+        EXPECT_EQ(numbered.Vague, n + 100 * round) << at;
+        EXPECT_EQ(numbered.Value, -n - 100 * round) << at;
+        ++at;
+    }
+    EXPECT_EQ(at, 3 * numbered_types);
+
+    // The same lookups still refuse what is not there, by the same line as ever.
+    const std::pair<std::string, std::string> refused[] = {
+        {R"(,{"type":"T_10_2"})", "components[72].type: unknown component type \"T_10_2\""},
+        {R"(,{"type":"T_10_1","Vaeue":1})", "T_10_1.Vaeue: unknown field"},
+        {R"(,{"type":"T_10_1","Valu":1})", "T_10_1.Valu: unknown field"},
+    };
+    for (const auto& [extra, line] : refused) {
+        EXPECT_EQ(load_numbered(r, 3, extra, error), nullptr);
+        EXPECT_EQ(error, "numbered.json: /All: " + line);
+    }
+}
+
+// References that share their first steps with the one before, or only the first bytes of
+// a step, each lead to their own object, in a narrow list and in a wide (indexed) one.
+TEST(SceneData, ReferencesSharingTheirFirstStepsLeadEachToTheirOwnObject) {
+    nlohmann::ordered_json wide = nlohmann::ordered_json::array();
+    for (int i = 0; i < 40; ++i) wide.push_back({{"name", "Item_" + std::to_string(i)}});
+    const nlohmann::ordered_json part = {{"name", "Part"}};
+    const nlohmann::ordered_json narrow = {
+        {{"name", "Door_1"}, {"children", {part}}},
+        {{"name", "Door_12"}, {"children", {part}}},
+        {{"name", "Door_1"}, {"children", {{{"name", "Other"}}}}}, // unreachable: the first Door_1 wins
+    };
+    const std::vector<std::string> paths = {
+        "/L/Door_1", "/L/Door_12", "/L/Door_1/Part", "/L/Door_12/Part", "/L/Door_12/Part", "/L/Door_1",
+        "/L", "/Wide/Item_3", "/Wide/Item_33", "/Wide/Item_3", "/Wide", "/L/Door_12",
+    };
+    const nlohmann::ordered_json file = {
+        {"objects",
+         {{{"name", "L"}, {"children", narrow}},
+          {{"name", "Wide"}, {"children", wide}},
+          {{"name", "Sink"}, {"components", {{{"type", "Test_Sink"}, {"Targets", paths}}}}}}}};
+    std::string error;
+    auto s = bl::load_scene_text(registry(), "paths.json", file.dump(), error);
+    ASSERT_NE(s, nullptr) << error;
+    const auto* sink = s->find_path("/Sink")->get_component<Test_Sink>();
+    ASSERT_EQ(sink->Targets.size(), paths.size());
+    for (size_t i = 0; i < paths.size(); ++i) {
+        SCOPED_TRACE(paths[i]);
+        ASSERT_NE(sink->Targets[i], nullptr);
+        EXPECT_EQ(sink->Targets[i]->path(), paths[i]);
+    }
+    EXPECT_EQ(s->find_path("/L")->child(0), sink->Targets[0]);
+
+    // A path that leads nowhere past steps shared with the one before is still refused.
+    for (const std::string missing : {"/L/Door_1/Other", "/Wide/Item_3/Part", "/L/Door_12/Part/Part"}) {
+        nlohmann::ordered_json bad = file;
+        bad["objects"][2]["components"][0]["Targets"].push_back(missing);
+        EXPECT_EQ(bl::load_scene_text(registry(), "paths.json", bad.dump(), error), nullptr);
+        EXPECT_EQ(error, "paths.json: /Sink: Test_Sink.Targets[" + std::to_string(paths.size()) + "]: path \"" +
+                             missing + "\" resolves to nothing");
+    }
 }
 
 // ---------------------------------------------------------------- brightlane-check

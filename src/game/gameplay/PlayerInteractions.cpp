@@ -56,7 +56,7 @@ void PlayerInteractions::on_enable() {
 void PlayerInteractions::Init() {
     _appearance = object().get_component_in_children<::Appearance>();
     _animator = object().get_component_in_children<bl::animator>();
-    _renderedPlayer = owner_world().find_first<::RenderedPlayer>();
+    _renderedPlayer = owner_world().first_on_roll<::RenderedPlayer>();
     _state = State::Walk;
     Polices.clear();
     Wear_Shop_Outfit();

@@ -5,9 +5,12 @@
 #include "platform/services/debug_log.h"
 
 void RenderedPlayer::on_enable() {
+    owner_world().join_roll(*this, _rollPlace);
     if (GDG::Game_Control)
         GDG::Game_Control->Add_Level_Play_Listener(bl::callback::bind<&RenderedPlayer::Init>(this), until_disabled());
 }
+
+void RenderedPlayer::on_disable() { owner_world().leave_roll(*this, _rollPlace); }
 
 void RenderedPlayer::Init() {
     _appearance = object().get_component<::Appearance>();

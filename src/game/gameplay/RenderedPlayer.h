@@ -1,6 +1,8 @@
 #pragma once
 // The rendered copy of the player, with its own catalogue: at the level's start and at each
 // radar it takes on the outfit the player wears then, piece by piece, matched by name.
+#include <cstddef>
+
 #include "gameplay/Appearance.h"
 #include "platform/runtime/runtime.h"
 
@@ -22,6 +24,7 @@ public:
 
 protected:
     void on_enable() override;
+    void on_disable() override;
 
 private:
     bl::game_object*& Shown(DressType type);
@@ -31,4 +34,5 @@ private:
 
     ::PlayerInteractions* _playerInteractions = nullptr;
     ::Appearance* _appearance = nullptr;
+    std::size_t _rollPlace = 0; // on the world's roll of enabled copies, where the player finds hers
 };

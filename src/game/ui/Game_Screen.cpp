@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <string>
-#include <string_view>
 
 #include "frame/GDG.h"
 #include "gameplay/Player_Control.h"
@@ -31,20 +30,10 @@ void Click_Button(bl::game_object* button, const bl::callback& stored) {
     Set_Shown(button, false);
 }
 
-// The first object of `root`'s tree, depth first, that carries `tag`.
-bl::game_object* Find_Tagged(bl::game_object& root, std::string_view tag) {
-    if (root.tag == tag) return &root;
-    for (bl::game_object& child : root.children())
-        if (bl::game_object* found = Find_Tagged(child, tag)) return found;
-    return nullptr;
-}
-
+// The level scene's first object tagged Finish, depth first in root order.
 bl::game_object* Find_Finish(const ::Level_Control* level) {
     const bl::scene* course = level ? level->object().owner_scene() : nullptr;
-    if (!course) return nullptr;
-    for (int r = 0; r < course->root_count(); ++r)
-        if (bl::game_object* finish = Find_Tagged(*course->root(r), Tags::Finish)) return finish;
-    return nullptr;
+    return course ? course->find_tagged(Tags::Finish) : nullptr;
 }
 
 } // namespace

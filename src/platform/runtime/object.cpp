@@ -35,7 +35,9 @@ game_object* game_object::add_child(std::unique_ptr<game_object> child) {
     game_object* raw = child.get();
     raw->parent_ = this;
     children_.push_back(std::move(child));
-    raw->set_scene_recursive(scene_);
+    // A new child has no scene yet, and an object of no scene (or of a scene not yet in a
+    // world) gives it none: its scene is given when the scene joins a world.
+    if (scene_) raw->set_scene_recursive(scene_);
     if (world* w = owner_world()) w->joined(*raw);
     return raw;
 }

@@ -31,9 +31,39 @@ game_object* scene::add_root(std::unique_ptr<game_object> object) {
     game_object* raw = object.get();
     raw->parent_ = nullptr;
     roots_.push_back(std::move(object));
-    raw->set_scene_recursive(this);
-    if (world_) world_->joined(*raw);
+    if (world_) {
+        raw->set_scene_recursive(this);
+        world_->joined(*raw);
+    }
     return raw;
+}
+
+namespace {
+
+game_object* first_tagged_below(game_object& root, std::string_view tag) {
+    if (root.tag == tag) return &root;
+    for (game_object& child : root.children())
+        if (game_object* found = first_tagged_below(child, tag)) return found;
+    return nullptr;
+}
+
+} // namespace
+
+game_object* scene::find_tagged(std::string_view tag) const {
+    if (world_ && tags_noted_at_ == world_->structure_changes()) {
+        for (game_object* o : first_tagged_)
+            if (o->tag == tag) return o;
+        return nullptr;
+    }
+    for (const auto& r : roots_)
+        if (game_object* found = first_tagged_below(*r, tag)) return found;
+    return nullptr;
+}
+
+void scene::note_tag(game_object& object) {
+    for (const game_object* o : first_tagged_)
+        if (o->tag == object.tag) return;
+    first_tagged_.push_back(&object);
 }
 
 void scene::remove_root(game_object* object) {

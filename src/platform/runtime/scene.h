@@ -1,6 +1,7 @@
 #pragma once
 // A scene: a named tree of root objects, loaded into a world as a whole and unloaded as a
 // whole. The main scene is loaded at start and never unloaded; level scenes come and go.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,7 +29,13 @@ public:
     // Resolves "/Root/Child/Grandchild"; nullptr when any step is missing.
     game_object* find_path(std::string_view path) const;
 
-    // Adds a root object. When the scene is in a world, the object joins it at once.
+    // The first object carrying `tag`, depth first in root order, active or not; nullptr when
+    // none does. A scene just loaded answers from what its joining noted, while no object
+    // has joined or left since (tags are given before objects join a world).
+    game_object* find_tagged(std::string_view tag) const;
+
+    // Adds a root object. When the scene is in a world, the object joins it at once; before
+    // that, its objects learn their scene when the scene joins a world.
     game_object* add_root(std::unique_ptr<game_object> object);
 
     // Templates held by the scene's file live as long as the scene.
@@ -48,12 +55,18 @@ private:
     friend class world;
     friend class game_object;
     void remove_root(game_object* object);
+    // From the world's walk over the scene as it joins, in hierarchy order.
+    void note_tag(game_object& object);
 
     std::string name_;
     world* world_ = nullptr;
     bool unloading_ = false;
     std::vector<std::unique_ptr<game_object>> roots_;
     std::vector<std::unique_ptr<object_template>> templates_;
+    // The first object of each tag when the scene joined, and the world's structure count
+    // then: a long course searched for its finish costs one look, not a walk.
+    std::vector<game_object*> first_tagged_;
+    std::uint64_t tags_noted_at_ = ~std::uint64_t{0};
 };
 
 } // namespace bl

@@ -18,6 +18,8 @@ public:
     bool empty() const { return text_ == nullptr; }
 
     friend bool operator==(const tag_name& tag, std::string_view text) { return tag.view() == text; }
+    // Each text is kept once, so two tags are the same text exactly when they point at it.
+    friend bool operator==(const tag_name& a, const tag_name& b) { return a.text_ == b.text_; }
 
 private:
     const std::string* text_ = nullptr; // nullptr: no tag

@@ -65,13 +65,65 @@ void world::collect_changes(game_object& object, bool parent_active, std::vector
     for (game_object& child : object.children_) collect_changes(child, now, on, off);
 }
 
+// A built scene enters the world: one walk gives every object its scene, notes the first
+// object of each tag, and lists the components of the active ones, which are then created
+// as one batch so that creation priorities hold across objects.
+void world::join_scene(scene& s) {
+    s.world_ = this;
+    s.first_tagged_.clear();
+    joining_batch batch;
+    for (int i = 0; i < s.root_count(); ++i) collect_joining(*s.root(i), s, true, batch);
+    s.tags_noted_at_ = structure_changes();
+    make_room(starting_, batch.on.size());
+    make_room(updating_, batch.on.size());
+    make_room(fixed_updating_, batch.on.size());
+    if (!batch.in_creation_order) put_in_creation_order(batch.on);
+    enable_in_order(batch.on);
+}
+
+// The lists of awoken components take a whole scene's room at once instead of growing (and
+// being copied) a component at a time, with as much again for what joins right after (the
+// level's start shows its screens). Room never written costs no memory, and each list gives
+// back what it does not use after its first pass.
+template <class Entry> void world::make_room(std::vector<Entry>& list, std::size_t joining) {
+    list.reserve(list.size() + 2 * joining);
+}
+
+// As collect_changes for a tree that was in no world (none of it active yet), and on through
+// the inactive parts too, since each object must learn its scene. Whether the batch is in
+// creation order is seen on the way, while each component is at hand, rather than in
+// another pass over a level's hundred thousand.
+void world::collect_joining(game_object& object, scene& s, bool parent_active, joining_batch& batch) {
+    object.scene_ = &s;
+    if (!object.tag.empty()) s.note_tag(object);
+    const bool now = parent_active && object.active_self_ && !object.destroying_;
+    if (now && !object.active_in_hierarchy_) {
+        object.active_in_hierarchy_ = true;
+        ++activation_changes_;
+        for (component& c : object.components_) {
+            const int priority = c.creation_priority();
+            batch.in_creation_order = batch.in_creation_order && priority <= batch.last_priority;
+            batch.last_priority = priority;
+            batch.on.push_back(&c);
+        }
+    }
+    for (game_object& child : object.children_) collect_joining(child, s, now, batch);
+}
+
+namespace {
+bool created_first(const component* a, const component* b) { return a->creation_priority() > b->creation_priority(); }
+} // namespace
+
+// Hierarchy order, except that a higher creation priority goes first (a level's thousands of
+// components mostly share one, and are then in order already).
+void world::put_in_creation_order(std::vector<component*>& on) { std::stable_sort(on.begin(), on.end(), created_first); }
+
 void world::enable_all(std::vector<component*>& on) {
-    // Hierarchy order, except that a higher creation priority goes first (a level's thousands
-    // of components mostly share one, and are then in order already).
-    const auto higher_first = [](const component* a, const component* b) {
-        return a->creation_priority() > b->creation_priority();
-    };
-    if (!std::is_sorted(on.begin(), on.end(), higher_first)) std::stable_sort(on.begin(), on.end(), higher_first);
+    if (!std::is_sorted(on.begin(), on.end(), created_first)) put_in_creation_order(on);
+    enable_in_order(on);
+}
+
+void world::enable_in_order(const std::vector<component*>& on) {
     for (component* c : on) {
         // An earlier hook may have deactivated or destroyed this one's object meanwhile.
         if (!c->object_->active_in_hierarchy_ || c->enabled_ || c->dead_) continue;
@@ -158,14 +210,9 @@ template <class Ready> void world::resume_routines(Ready ready) {
 
 scene& world::load_main_scene(std::unique_ptr<scene> s) {
     scene& ref = *s;
-    s->world_ = this;
     scenes_.push_back(std::move(s));
     main_scene_ = &ref;
-    for (int i = 0; i < ref.root_count(); ++i) ref.root(i)->set_scene_recursive(&ref);
-    // Create the whole scene as one batch so creation priorities hold across objects.
-    std::vector<component*> on, off;
-    for (int i = 0; i < ref.root_count(); ++i) collect_changes(*ref.root(i), true, on, off);
-    enable_all(on);
+    join_scene(ref);
     return ref;
 }
 
@@ -234,14 +281,8 @@ void world::complete_scene_operations() {
             continue;
         }
         scene& ref = *s;
-        s->world_ = this;
         scenes_.push_back(std::move(s));
-        std::vector<component*> on, off;
-        for (int i = 0; i < ref.root_count(); ++i) {
-            ref.root(i)->set_scene_recursive(&ref);
-            collect_changes(*ref.root(i), true, on, off);
-        }
-        enable_all(on);
+        join_scene(ref);
         l.op->done = true;
         scene_loaded_listeners_.call(&ref);
     }

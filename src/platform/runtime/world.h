@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -86,9 +87,11 @@ public:
         systems_.push_back(std::move(s));
         return ref;
     }
+    // A final class is matched by its exact type, without a dynamic_cast walking its bases:
+    // every collider, animator and particle effect of a level asks for its system once.
     template <class T> T* find_system() const {
         for (const auto& s : systems_)
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+            if (auto* t = component_cast<T>(*s)) return t;
         return nullptr;
     }
 
@@ -122,6 +125,18 @@ public:
         if (component_kind_of<T> < rolls_.size())
             for (const roll_entry& e : rolls_[component_kind_of<T>]) members.push_back(static_cast<T*>(e.member));
         return members;
+    }
+
+    // The member of T's roll that comes first in hierarchy order, or nullptr. For a class whose
+    // components all join its roll, this is find_first<T>'s answer between hooks (inside a
+    // batch of creations, one awoken but not yet enabled is on no roll), at the cost of the
+    // members: a long course is not walked to find its one rendered player.
+    template <class T> T* first_on_roll() const {
+        if (component_kind_of<T> >= rolls_.size()) return nullptr;
+        component* first = nullptr;
+        for (const roll_entry& e : rolls_[component_kind_of<T>])
+            if (!first || comes_before(e.member->object(), first->object())) first = e.member;
+        return static_cast<T*>(first);
     }
 
     // First component of type T in all loaded scenes, active objects only, hierarchy order.
@@ -223,7 +238,18 @@ private:
     void refresh_activation(game_object& object);
     void collect_changes(game_object& object, bool parent_active, std::vector<component*>& on,
                          std::vector<component*>& off);
+    // The components of a scene joining the world, in hierarchy order, and whether their
+    // creation priorities keep that order as it is.
+    struct joining_batch {
+        std::vector<component*> on;
+        int last_priority = std::numeric_limits<int>::max();
+        bool in_creation_order = true;
+    };
+    void join_scene(scene& s);
+    void collect_joining(game_object& object, scene& s, bool parent_active, joining_batch& batch);
+    static void put_in_creation_order(std::vector<component*>& on);
     void enable_all(std::vector<component*>& on);
+    void enable_in_order(const std::vector<component*>& on);
     void disable_all(const std::vector<component*>& off);
 
     // Routines.
@@ -245,6 +271,7 @@ private:
     template <class Entry, class Hook, class Has>
     static void call_each(std::vector<Entry>& list, size_t count, Hook hook, Has has);
     template <class Entry> static void give_back_room(std::vector<Entry>& list);
+    template <class Entry> static void make_room(std::vector<Entry>& list, std::size_t joining);
     static const component& subject(const component* c) { return *c; }
     static const component& subject(const updater& u) { return *u.c; }
     void complete_scene_operations();

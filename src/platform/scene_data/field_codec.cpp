@@ -7,6 +7,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/scene_data/name_match.h"
 #include "platform/scene_data/type_registry.h"
 #include "platform/services/printable_text.h"
 
@@ -49,23 +50,43 @@ bool read_numbers(const scene_json& j, float* out, size_t count, read_context& c
 // holds a '/', since a path's steps are neither. Wide lists of objects (a long course holds
 // thousands) are looked up through an index of their names, made the first time a path
 // passes through them, so resolving the references of a scene is linear in its size.
+//
+// References come in file order, so one path mostly shares its first steps with the path
+// before (the references inside one course object all lead into it): the steps they share
+// are not taken again.
 class path_finder {
 public:
     explicit path_finder(const std::vector<game_object*>& roots) : roots_(roots) {}
 
     game_object* find(std::string_view path) {
-        game_object* at = nullptr;
-        for (size_t step = 1;;) {
+        keep_shared_steps(path);
+        game_object* at = steps_.empty() ? nullptr : steps_.back().object;
+        size_t step = steps_.empty() ? 1 : steps_.back().end + 1;
+        while (step <= path.size()) {
             const size_t end = std::min(path.find('/', step), path.size());
             const std::string_view name = path.substr(step, end - step);
             at = at ? named(at, at->children(), [](game_object& o) { return &o; }, name)
                     : named(nullptr, roots_, [](game_object* o) { return o; }, name);
-            if (!at || end == path.size()) return at;
+            if (!at) break;
+            steps_.push_back({end, at});
             step = end + 1;
         }
+        previous_ = path;
+        return at;
     }
 
 private:
+    // Keeps the steps of the previous path that this one starts with, whole steps only.
+    void keep_shared_steps(std::string_view path) {
+        const size_t same = static_cast<size_t>(
+            std::mismatch(path.begin(), path.end(), previous_.begin(), previous_.end()).first - path.begin());
+        size_t kept = 0;
+        while (kept < steps_.size() && steps_[kept].end <= same &&
+               (steps_[kept].end == path.size() || path[steps_[kept].end] == '/'))
+            ++kept;
+        steps_.resize(kept);
+    }
+
     static constexpr size_t narrow = 16; // lists this short are scanned
 
     // The first object named `name` in `list` (`object` turns an entry into its object);
@@ -100,8 +121,16 @@ private:
         }
     };
 
+    // A step of the previous path: where its name ends in the path, and the object it found.
+    struct found_step {
+        size_t end;
+        game_object* object;
+    };
+
     const std::vector<game_object*>& roots_;
     std::unordered_map<key, game_object*, key_hash> index_;
+    std::string_view previous_;
+    std::vector<found_step> steps_;
 };
 
 // Object paths of deep trees and reasons that quote a value are long; past this they are cut.
@@ -166,10 +195,44 @@ const object_template* read_context::find_template(std::string_view name) const 
     return it == templates_.end() ? nullptr : it->second;
 }
 
+namespace {
+
+// The remembered value under `key` that `is_it` accepts, or else what `ask` answers,
+// remembered in place of the oldest unless it is nothing. A value found moves one place to
+// the front, so the ones asked for most are found first.
+template <class Key, class Value, size_t Size, class Accept, class Ask>
+const Value* recall(std::array<std::pair<Key, const Value*>, Size>& entries, size_t& next, Key key, Accept is_it,
+                    Ask ask) {
+    for (size_t i = 0; i < Size; ++i)
+        if (const auto [known_key, known] = entries[i]; known_key == key && known && is_it(*known)) {
+            if (i > 0) std::swap(entries[i], entries[i - 1]);
+            return known;
+        }
+    const Value* answer = ask();
+    if (answer) {
+        entries[next] = {key, answer};
+        next = (next + 1) % Size;
+    }
+    return answer;
+}
+
+} // namespace
+
 const component_type* read_context::require_type(std::string_view name) {
-    const component_type* t = registry_.find_type(name);
+    const component_type* t = recall(
+        recent_types_.entries, recent_types_.next, name_key(name),
+        [&](const component_type& known) { return same_text(known.name(), name); },
+        [&] { return registry_.find_type(name); });
     if (!t) fail("unknown component type \"" + std::string(name) + "\"");
     return t;
+}
+
+const enum_type* read_context::find_enum(const std::type_info& type) {
+    // A type's type_info stays where it is for the whole run, so the same address is the
+    // same type; another address of the same type only asks the registry again.
+    return recall(
+        recent_enums_.entries, recent_enums_.next, &type, [](const enum_type&) { return true; },
+        [&] { return registry_.find_enum(type); });
 }
 
 std::string_view read_context::type_name(std::type_index type) const {
@@ -229,13 +292,13 @@ bool read_path(const scene_json& j, std::string_view& out, read_context& ctx) {
 
 namespace field_detail {
 
-bool read_enum(const scene_json& j, std::type_index type, std::int64_t& out, read_context& ctx) {
-    const enum_type* e = ctx.registry().find_enum(type);
+bool read_enum(const scene_json& j, const std::type_info& type, std::int64_t& out, read_context& ctx) {
+    const enum_type* e = ctx.find_enum(type);
     if (!e) return ctx.fail("the field's enum type is not registered");
     if (!j.is_string()) return ctx.fail_expected("a " + e->name + " name", j);
     const std::string_view name = j.string();
     for (const auto& [value_name, value] : e->values)
-        if (value_name == name) {
+        if (same_text(value_name, name)) {
             out = value;
             return true;
         }

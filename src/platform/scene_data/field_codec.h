@@ -6,6 +6,7 @@
 // event-list targets) cannot be bound while the tree is still being built, so their readers
 // leave a pending reference in the read_context; the loader binds them all once every
 // object exists. Every failure becomes one error line "FILE: OBJECT_PATH: FIELD: REASON".
+#include <array>
 #include <concepts>
 #include <cstdint>
 #include <functional>
@@ -14,6 +15,8 @@
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "platform/runtime/callback.h"
@@ -96,6 +99,8 @@ public:
     const object_template* find_template(std::string_view name) const;
     // The registered type of that name; nullptr (with the error) when there is none.
     const component_type* require_type(std::string_view name);
+    // The registered enum of that type; nullptr when there is none.
+    const enum_type* find_enum(const std::type_info& type);
     // The registered name of a component type, for error lines.
     std::string_view type_name(std::type_index type) const;
 
@@ -128,6 +133,17 @@ private:
     std::string error_;
     std::vector<pending> pending_;
     std::string labels_; // each pending reference's object and field labels, one after the other
+
+    // The registry's latest answers, each under a key that is cheap to compare: a type
+    // under its name_key(), an enum under the address of its type_info. A file names the
+    // same few types and enums again and again (a course repeats a handful), and scanning
+    // the few remembered ones costs less than hashing a name for each component and value.
+    template <class Key, class Value, size_t Size> struct recent {
+        std::array<std::pair<Key, const Value*>, Size> entries{};
+        size_t next = 0; // the oldest, replaced first
+    };
+    recent<std::uint32_t, component_type, 16> recent_types_;
+    recent<const std::type_info*, enum_type, 8> recent_enums_;
 };
 
 // An array's size; false (with the error) when `j` is not an array.
@@ -137,7 +153,7 @@ bool read_path(const scene_json& j, std::string_view& out, read_context& ctx);
 
 // The pieces the templated readers below are made of.
 namespace field_detail {
-bool read_enum(const scene_json& j, std::type_index type, std::int64_t& out, read_context& ctx);
+bool read_enum(const scene_json& j, const std::type_info& type, std::int64_t& out, read_context& ctx);
 } // namespace field_detail
 
 // One overload per kind of member; the member's type picks it.

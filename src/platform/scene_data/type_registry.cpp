@@ -6,9 +6,10 @@ namespace bl {
 
 template <class E>
 const E* component_type::find(std::vector<E> component_type::*entries, std::string_view name) const {
+    const std::uint32_t key = name_key(name);
     for (const component_type* t = this; t; t = t->base_ ? t->registry_->find_type(*t->base_) : nullptr)
         for (const E& e : t->*entries)
-            if (e.name == name) return &e;
+            if (e.key == key && same_text(e.name, name)) return &e;
     return nullptr;
 }
 

@@ -33,6 +33,7 @@
 #include "platform/runtime/component.h"
 #include "platform/runtime/object.h"
 #include "platform/scene_data/field_codec.h"
+#include "platform/scene_data/name_match.h"
 
 namespace bl {
 
@@ -40,7 +41,10 @@ class type_registry;
 
 // An operation an event list may name; binds it to a component of the type.
 struct operation_entry {
+    operation_entry(std::string operation_name, callback (*binder)(component&))
+        : name(std::move(operation_name)), key(name_key(name)), bind(binder) {}
     std::string name;
+    std::uint32_t key;
     callback (*bind)(component&);
 };
 
@@ -52,13 +56,14 @@ class field_entry {
 public:
     template <class T, class M, class Owner>
     field_entry(std::string field_name, M Owner::*member, std::type_identity<T>)
-        : name(std::move(field_name)), read_(&read_member<T, M, Owner>) {
+        : name(std::move(field_name)), key(name_key(name)), read_(&read_member<T, M, Owner>) {
         static_assert(sizeof member <= sizeof member_ && std::is_trivially_copyable_v<decltype(member)>);
         std::memcpy(member_, &member, sizeof member);
     }
     bool read(component& c, const scene_json& j, read_context& ctx) const { return read_(*this, c, j, ctx); }
 
     std::string name;
+    std::uint32_t key;
 
 private:
     template <class T, class M, class Owner>
