@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <malloc.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -134,11 +135,15 @@ public:
     // that loaded the level and started its play (the frames that took longest).
     double walk_in() {
         std::vector<double> times;
+        rusage before{}, after{};
+        getrusage(RUSAGE_SELF, &before);
         while (!playing() && w().time().game_time < 30) {
             const auto begin = steady::now();
             frame();
             times.push_back(seconds_since(begin));
         }
+        getrusage(RUSAGE_SELF, &after);
+        load_faults = after.ru_minflt - before.ru_minflt;
         std::sort(times.rbegin(), times.rend());
         const double load = times.empty() ? 0 : times[0] + (times.size() > 1 ? times[1] : 0);
         if (!bot_) w().find_system<bl::ui_system>()->press({540, 1500});
@@ -146,6 +151,8 @@ public:
         for (int i = 0; i < 60; ++i) frame();
         return load;
     }
+
+    long load_faults = 0;
 
 private:
     std::string error_;
@@ -236,6 +243,7 @@ void BM_CourseFrame(benchmark::State& state) {
     const double load = g.walk_in();
     time_frames(state, g, 600);
     state.counters["load_ms"] = load * 1e3;
+    state.counters["load_faults"] = static_cast<double>(g.load_faults);
     state.SetLabel(std::to_string(objects) + " course objects" + (state.range(1) ? ", bot" : ", no bot"));
 }
 

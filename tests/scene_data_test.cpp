@@ -19,6 +19,7 @@
 #include "platform/scene_data/scene_loader.h"
 #include "platform/scene_data/type_registry.h"
 #include "platform/services/debug_log.h"
+#include "scene_outline.h"
 
 namespace {
 
@@ -411,6 +412,131 @@ TEST(SceneData, ANameRegisteredTwiceKeepsTheLaterTypeAndSaysSo) {
     EXPECT_EQ(r.find_type(typeid(Test_Base)), nullptr);
     EXPECT_EQ(r.find_type(typeid(Test_Probe)), part);
     EXPECT_EQ(part->find_field("Base_Value"), nullptr);
+}
+
+// ---------------------------------------------------------------- read as it comes
+
+// What the test types hold, for outlines of scenes; a template field shows one fresh copy of
+// its template (whose own template fields show no further).
+std::string test_fields(const bl::component& c, bool with_copies = true) {
+    if (const auto* probe = dynamic_cast<const Test_Probe*>(&c)) return "Value=" + std::to_string(probe->Value);
+    const auto* sink = dynamic_cast<const Test_Sink*>(&c);
+    if (!sink) return {};
+    const auto path_of = [](const game_object* o) { return o ? o->path() : std::string("none"); };
+    std::string out = "Count=" + std::to_string(sink->Count) + " Label=" + sink->Label +
+                      " State=" + std::to_string(static_cast<int>(sink->State)) + " Target=" + path_of(sink->Target) +
+                      " Probe=" + path_of(sink->Probe ? &sink->Probe->object() : nullptr) +
+                      " On_Click=" + std::to_string(sink->On_Click.size());
+    for (const std::string& label : sink->Labels) out += " Labels:" + label;
+    for (const game_object* target : sink->Targets) out += " Targets:" + path_of(target);
+    if (sink->Prefab && with_copies) {
+        out += " Prefab:\n";
+        test_support::outline_object(*sink->Prefab->build(), "", [](const bl::component& inner) {
+            return test_fields(inner, false);
+        }, out);
+    }
+    return out;
+}
+
+std::string outline(const bl::scene& s) {
+    return test_support::scene_outline(s, [](const bl::component& c) { return test_fields(c); });
+}
+
+// Objects nested `depth` levels under the first root, the innermost holding a sink whose
+// `field` is `value`: with `depth` 125, "Counts": [1] reaches the nesting limit exactly.
+std::string nested_sink(int depth, const std::string& field, const std::string& value) {
+    std::string text = "{\"objects\":[";
+    for (int i = 0; i < depth; ++i) text += "{\"name\":\"a\",\"children\":[";
+    text += "{\"name\":\"b\",\"components\":[{\"type\":\"Test_Sink\",\"" + field + "\":" + value + "}]}";
+    for (int i = 0; i < depth; ++i) text += "]}";
+    return text + "]}";
+}
+
+struct reading_case {
+    const char* name;
+    std::string text;
+    bool as_it_comes; // read object by object, without the whole document
+};
+
+std::vector<reading_case> reading_cases() {
+    const std::string level =
+        R"({"name": "Level", "children": [{"name": "Box", "components": [{"type": "Test_Sink",
+            "Target": "/Le\u0076el/Holder/Pr\\obe", "Labels": ["crate\n", "\u00e9"]}]},
+          {"name": "Holder", "children": [{"name": "Pr\\obe", "components": [{"type": "Test_Probe", "Value": 5}]}]}]})";
+    const std::string buttons = R"({"name": "Buttons", "tag": "B\u0075ttons", "components": [{"type": "Test_Sink",
+            "Label": "more\tescapes\\here", "Target": "\/Level", "Probe": "/Level/Holder/Pr\\obe",
+            "Prefab": "Revive_Player", "Labels": ["\ud83d\ude00"]}]})";
+    const std::string templates = R"({"Revive_Player": {"name": "Player", "components": [{"type": "Test_Sink",
+            "Target": "/Player/H\u0061t", "Prefab": "Revive_Player"}], "children": [{"name": "Hat"}]}})";
+    const std::string objects = "[" + level + ", " + buttons + "]";
+    return {
+        {"templates_then_objects", "{\"templates\": " + templates + ", \"objects\": " + objects + "}", true},
+        {"objects_alone", "{\"objects\": [" + level + "]}", true},
+        {"templates_alone", "{\"templates\": " + templates + "}", true},
+        {"nothing", " {\n} ", true},
+        {"no_objects", "{\"objects\": []}", true},
+        {"byte_order_mark_and_nul", "\xEF\xBB\xBF{\"objects\": [" + level + "]}\n" + std::string(1, '\0') + "junk", true},
+        {"escaped_top_level_key", "{\"obj\\u0065cts\": [" + level + "]}", true},
+        {"a_key_twice_in_an_object", R"({"objects": [{"name": "A", "name": "B", "tag": "x", "tag": "y"}]})", true},
+        {"nested_to_the_limit", nested_sink(125, "Counts", "[1]"), true},
+        // left to the whole document
+        {"nested_past_the_limit", nested_sink(125, "Sizes", "[[1, 2]]"), false},
+        {"objects_before_templates", "{\"objects\": " + objects + ", \"templates\": " + templates + "}", false},
+        {"objects_twice", "{\"objects\": [" + level + "], \"objects\": [" + buttons + "]}", false},
+        {"templates_twice", "{\"templates\": {}, \"templates\": " + templates + ", \"objects\": " + objects + "}", false},
+        {"unknown_key", "{\"objects\": [" + level + "], \"lights\": 1}", false},
+        {"bad_object", "{\"objects\": [" + level + ", {\"name\": \"X\", \"Bad\": 1}]}", false},
+        {"syntax_error_after_a_bad_object", "{\"objects\": [{\"name\": \"X\", \"Bad\": 1}, " + level + ", {]}", false},
+        {"bad_path", "{\"objects\": [" + buttons + "]}", false},
+        {"objects_not_an_array", "{\"objects\": {\"name\": \"A\"}}", false},
+        {"text_after_the_file", "{\"objects\": [" + level + "]} x", false},
+        {"an_array", "[" + level + "]", false},
+        {"unterminated", "{\"objects\": [" + level, false},
+    };
+}
+
+TEST(SceneReading, AsItComesGivesWhatTheWholeDocumentGives) {
+    for (const reading_case& c : reading_cases()) {
+        SCOPED_TRACE(c.name);
+        std::string whole_error, error;
+        const auto whole = bl::load_whole_scene_text(registry(), "case.json", c.text, whole_error);
+        const auto as_it_comes = bl::load_usual_scene_text(registry(), "case.json", c.text);
+        const auto loaded = bl::load_scene_text(registry(), "case.json", c.text, error);
+        EXPECT_EQ(as_it_comes != nullptr, c.as_it_comes);
+        ASSERT_EQ(loaded != nullptr, whole != nullptr) << whole_error << error;
+        if (whole) {
+            EXPECT_EQ(outline(*loaded), outline(*whole));
+            if (as_it_comes) {
+                EXPECT_EQ(outline(*as_it_comes), outline(*whole));
+            }
+        } else {
+            EXPECT_EQ(error, whole_error);
+        }
+    }
+}
+
+TEST(SceneReading, ReferencesWrittenWithEscapesResolveAcrossObjects) {
+    // The escaped path of the first object waits for resolving while later objects are read
+    // into the same document.
+    const reading_case c = reading_cases().front();
+    const auto s = bl::load_usual_scene_text(registry(), "case.json", c.text);
+    ASSERT_NE(s, nullptr);
+    const auto* box = s->find_path("/Level/Box")->get_component<Test_Sink>();
+    const auto* buttons = s->find_path("/Buttons")->get_component<Test_Sink>();
+    game_object* probe = s->find_path("/Level/Holder/Pr\\obe");
+    ASSERT_NE(probe, nullptr);
+    EXPECT_EQ(box->Target, probe);
+    EXPECT_EQ(box->Labels, (std::vector<std::string>{"crate\n", "\xC3\xA9"}));
+    EXPECT_EQ(buttons->Target, s->root(0));
+    EXPECT_EQ(buttons->Probe, probe->get_component<Test_Probe>());
+    EXPECT_EQ(s->root(1)->tag, "Buttons");
+}
+
+TEST(SceneReading, ASyntaxErrorFurtherOnWinsOverAnEarlierFault) {
+    const std::string text = "{\"objects\": [{\"name\": \"X\", \"Bad\": 1}, {\"name\": \"Y\"}, {]}";
+    std::string error;
+    EXPECT_EQ(bl::load_scene_text(registry(), "case.json", text, error), nullptr);
+    EXPECT_EQ(error, "case.json: /: -: invalid JSON at byte 54 (line 1, column 55)");
 }
 
 // ---------------------------------------------------------------- good files

@@ -78,17 +78,59 @@ public:
     json_parser(std::string_view text, std::size_t max_nesting, json_document& doc)
         : at_(text.data()), end_(text.data() + text.size()), begin_(text.data()), max_nesting_(max_nesting), doc_(doc) {}
 
-    bool parse_document() {
-        // Strings' sizes and containers' entry counts are 32 bits.
-        if (static_cast<std::uint64_t>(end_ - begin_) >= std::numeric_limits<std::uint32_t>::max()) return false;
+    // Past a byte order mark. A text too long for the nodes' 32-bit sizes (of strings, and
+    // of containers' entries) is refused: nothing of it is read.
+    bool begin() {
+        if (static_cast<std::uint64_t>(end_ - begin_) >= std::numeric_limits<std::uint32_t>::max()) {
+            at_ = end_;
+            return false;
+        }
         if (end_ - at_ >= 3 && std::memcmp(at_, "\xEF\xBB\xBF", 3) == 0) at_ += 3;
-        if (!value()) return false;
-        doc_.nodes_.push_back(stack_.back());
-        // nlohmann reads a NUL byte as the end of the input, so whatever follows one is not read.
+        return true;
+    }
+    bool parse_document() { return begin() && lone_value() && at_end(); }
+    std::optional<std::size_t> too_deep_at() const { return too_deep_at_; }
+
+    // The next value, as the whole of the document.
+    bool lone_value() {
+        start_document();
+        return value() && end_document();
+    }
+    // The next object as far as the key `stop`, as the whole of the document (see
+    // json_reader::object_before).
+    bool lone_object_before(std::string_view stop, bool& stopped) {
+        start_document();
+        skip_space();
+        return at_ != end_ && *at_ == '{' && object(&stop, &stopped) && end_document();
+    }
+    // The next string, left on no stack.
+    std::optional<std::string_view> lone_string() {
+        skip_space();
+        if (at_ == end_ || *at_ != '"' || !string()) return std::nullopt;
+        const std::string_view text = doc_.text_of(stack_.back());
+        stack_.pop_back();
+        return text;
+    }
+    bool enter(char bracket) {
+        skip_space();
+        return at_ != end_ && *at_ == bracket && open();
+    }
+    bool leave(char bracket) {
+        if (!next_is(bracket)) return false;
+        --depth_;
+        return true;
+    }
+    // nlohmann reads a NUL byte as the end of the input, so whatever follows one is not read.
+    bool at_end() {
         skip_space();
         return at_ == end_ || *at_ == '\0';
     }
-    std::optional<std::size_t> too_deep_at() const { return too_deep_at_; }
+    bool next_is(char c) {
+        skip_space();
+        if (at_ == end_ || *at_ != c) return false;
+        ++at_;
+        return true;
+    }
 
 private:
     using node = scene_json::node;
@@ -107,10 +149,14 @@ private:
                (*at_ == ' ' || *at_ == '\n' || *at_ == '\r' || *at_ == '\t'))
             ++at_;
     }
-    bool next_is(char c) {
-        skip_space();
-        if (at_ == end_ || *at_ != c) return false;
-        ++at_;
+    void start_document() {
+        doc_.nodes_.clear();
+        stack_.clear();
+    }
+    // The value read is the document's root.
+    bool end_document() {
+        doc_.nodes_.push_back(stack_.back());
+        stack_.pop_back();
         return true;
     }
 
@@ -156,7 +202,6 @@ private:
         doc_.nodes_.insert(doc_.nodes_.end(), stack_.begin() + static_cast<std::ptrdiff_t>(base), stack_.end());
         stack_.resize(base);
         stack_.push_back(container);
-        --depth_;
     }
 
     bool array() {
@@ -169,10 +214,13 @@ private:
             if (!next_is(']')) return false;
         }
         close(kind::array, base, stack_.size() - base);
+        --depth_;
         return true;
     }
 
-    bool object() {
+    // An object; given `stop`, only its members before that key, and when the key comes
+    // (`stopped`) the object stays open with the text read up to the key's value.
+    bool object(const std::string_view* stop = nullptr, bool* stopped = nullptr) {
         if (!open()) return false;
         const std::size_t base = stack_.size();
         member_index members;
@@ -181,12 +229,19 @@ private:
             do {
                 skip_space();
                 if (at_ == end_ || *at_ != '"') return false;
-                if (!string() || !next_is(':') || !value()) return false;
+                if (!string() || !next_is(':')) return false;
+                if (stop && same_key(key_at(stack_.size() - 1), *stop)) {
+                    stack_.pop_back();
+                    close(kind::object, base, (stack_.size() - base) / 2);
+                    return *stopped = true;
+                }
+                if (!value()) return false;
                 add_member(base, members, key_marks);
             } while (next_is(','));
             if (!next_is('}')) return false;
         }
         close(kind::object, base, (stack_.size() - base) / 2);
+        --depth_;
         return true;
     }
 
@@ -519,6 +574,32 @@ json_document json_document::parse(std::string_view text, std::size_t max_nestin
     if (!result.parsed && !result.too_deep_at) result.too_deep_at = json_nesting_over(text, max_nesting);
     if (!result.parsed) doc = {};
     return doc;
+}
+
+// ---------------------------------------------------------------- piece by piece
+
+json_reader::json_reader(std::string_view text, std::size_t max_nesting)
+    : parser_(std::make_unique<json_parser>(text, max_nesting, doc_)) {
+    parser_->begin();
+}
+
+json_reader::~json_reader() = default;
+
+bool json_reader::next_is(char c) { return parser_->next_is(c); }
+bool json_reader::enter(char bracket) { return parser_->enter(bracket); }
+bool json_reader::leave(char bracket) { return parser_->leave(bracket); }
+std::optional<std::string_view> json_reader::string() { return parser_->lone_string(); }
+bool json_reader::at_end() { return parser_->at_end(); }
+
+std::optional<scene_json> json_reader::value() {
+    if (!parser_->lone_value()) return std::nullopt;
+    return doc_.root();
+}
+
+std::optional<scene_json> json_reader::object_before(std::string_view key, bool& at_key) {
+    at_key = false;
+    if (!parser_->lone_object_before(key, at_key)) return std::nullopt;
+    return doc_.root();
 }
 
 // ---------------------------------------------------------------- copies

@@ -23,6 +23,7 @@
 namespace bl {
 
 class json_document;
+class json_parser;
 
 // One value of a document; a view, valid while the document lives.
 class scene_json {
@@ -138,6 +139,7 @@ public:
 private:
     friend class scene_json;
     friend class json_parser;
+    friend class json_reader;
     using node = scene_json::node;
 
     // Keeps `text` as the string `n`.
@@ -151,6 +153,43 @@ private:
     std::vector<node> nodes_;
     // Strings that are not plain views of the text: decoded escapes, or a copy's own text.
     std::string owned_;
+};
+
+// Reads a text piece by piece: the caller steps over the outer brackets, keys and commas
+// itself and reads each value inside them into one document, which each value read replaces.
+// A file of many large entries is so read one entry at a time, never standing whole as one
+// document. The nesting limit counts from the text's root, the brackets stepped over
+// included. Strings the reader decodes stay where they are for as long as the reader lives,
+// so views of them (the keys, a value's strings) outlast the value they came from. Any
+// false or empty result leaves the reader where the text stopped being what was asked for;
+// it says nothing of why (json_document::parse does).
+class json_reader {
+public:
+    // Past a byte order mark; `text` must outlive the reader.
+    json_reader(std::string_view text, std::size_t max_nesting);
+    ~json_reader();
+    json_reader(const json_reader&) = delete;
+    json_reader& operator=(const json_reader&) = delete;
+
+    // Past space and `c` when `c` comes next.
+    bool next_is(char c);
+    // Into the array or object that opens next ('[' or '{'), and out of it past its close.
+    bool enter(char bracket);
+    bool leave(char bracket);
+    // The string that comes next.
+    std::optional<std::string_view> string();
+    // The value that comes next, valid until the next value is read.
+    std::optional<scene_json> value();
+    // The object that comes next, as far as `key`: the value holds its members before that
+    // key. When the key comes, `at_key` is set and the reader stands at the key's value,
+    // still inside the object (leave('}') ends it); otherwise the value is the whole object.
+    std::optional<scene_json> object_before(std::string_view key, bool& at_key);
+    // Past space to the end of the text, or to a NUL byte (see json_document::parse).
+    bool at_end();
+
+private:
+    json_document doc_;
+    std::unique_ptr<json_parser> parser_;
 };
 
 inline std::string_view scene_json::string() const { return doc_->text_of(*node_); }

@@ -261,7 +261,28 @@ struct file_parts {
     std::shared_ptr<template_table> table = std::make_shared<template_table>();
     std::vector<std::unique_ptr<file_template>> templates;
     std::vector<std::unique_ptr<game_object>> roots;
+    std::vector<game_object*> root_objects; // the same, for binding references among them
 };
+
+// The file's templates, not yet built.
+bool read_templates(const type_registry& registry, const std::string& path, const scene_json& templates,
+                    read_context& ctx, file_parts& parts) {
+    ctx.set_field("templates");
+    if (!templates.is_object()) return ctx.fail_expected("an object", templates);
+    for (const auto& [name, body] : templates.members()) {
+        parts.templates.push_back(std::make_unique<file_template>(registry, parts.table, path, std::string(name), body));
+        (*parts.table)[std::string(name)] = parts.templates.back().get();
+    }
+    return true;
+}
+
+// One of the file's objects, read; false when it could not be.
+bool keep_root(std::unique_ptr<game_object> root, file_parts& parts) {
+    if (!root) return false;
+    parts.root_objects.push_back(root.get());
+    parts.roots.push_back(std::move(root));
+    return true;
+}
 
 // The file's own keys, its templates (not yet built) and its objects, references bound.
 bool read_parts(const type_registry& registry, const std::string& path, const scene_json& file, tree_reader& reader,
@@ -277,30 +298,27 @@ bool read_parts(const type_registry& registry, const std::string& path, const sc
         }
 
     // Templates first: the objects' template fields name them.
-    if (const auto templates = file.find("templates")) {
-        ctx.set_field("templates");
-        if (!templates->is_object()) return ctx.fail_expected("an object", *templates);
-        for (const auto& [name, body] : templates->members()) {
-            parts.templates.push_back(
-                std::make_unique<file_template>(registry, parts.table, path, std::string(name), body));
-            (*parts.table)[std::string(name)] = parts.templates.back().get();
-        }
-    }
+    if (const auto templates = file.find("templates"))
+        if (!read_templates(registry, path, *templates, ctx, parts)) return false;
 
-    std::vector<game_object*> roots;
     if (const auto objects = file.find("objects")) {
         ctx.set_field("objects");
         size_t count = 0;
         if (!read_array(*objects, count, ctx)) return false;
         parts.roots.reserve(count);
-        roots.reserve(count);
-        for (size_t i = 0; i < count; ++i) {
-            parts.roots.push_back(reader.read_object((*objects)[i], "objects", index_label(i).view()));
-            if (!parts.roots.back()) return false;
-            roots.push_back(parts.roots.back().get());
-        }
+        parts.root_objects.reserve(count);
+        for (size_t i = 0; i < count; ++i)
+            if (!keep_root(reader.read_object((*objects)[i], "objects", index_label(i).view()), parts)) return false;
     }
-    return ctx.resolve(roots);
+    return ctx.resolve(parts.root_objects);
+}
+
+// Each template is built once, so a fault inside one refuses the file now rather than when
+// the game first uses it.
+bool build_templates(const file_parts& parts, std::string& error) {
+    for (const auto& t : parts.templates)
+        if (!t->build_checked(error)) return false;
+    return true;
 }
 
 bool read_file(const type_registry& registry, const std::string& path, const scene_json& file, file_parts& parts,
@@ -310,11 +328,72 @@ bool read_file(const type_registry& registry, const std::string& path, const sce
         error = reader.context().error();
         return false;
     }
-    // Each template is built once, so a fault inside one refuses the file now rather than
-    // when the game first uses it.
-    for (const auto& t : parts.templates)
-        if (!t->build_checked(error)) return false;
-    return true;
+    return build_templates(parts, error);
+}
+
+// Steps through the array that comes next, reading each element with `element(index)`.
+template <class Element> bool read_elements(json_reader& in, Element element) {
+    if (!in.enter('[')) return false;
+    if (in.leave(']')) return true;
+    size_t index = 0;
+    do {
+        if (!element(index++)) return false;
+    } while (in.next_is(','));
+    return in.leave(']');
+}
+
+// The object that comes next, built as it comes: its keys before "children" are read into
+// the reader's small document and built at once, then its children are read one by one.
+// Only an object whose "children" come last is so read (the game's files write them last):
+// it is then built in the order its whole document would build it.
+std::unique_ptr<game_object> read_object_as_it_comes(json_reader& in, tree_reader& reader, std::string_view list,
+                                                     std::string_view index) {
+    bool at_children = false;
+    const auto head = in.object_before("children", at_children);
+    if (!head) return nullptr;
+    auto object = reader.read_object(*head, list, index);
+    if (!object || !at_children) return object;
+    const bool read = read_elements(in, [&](size_t i) {
+        auto child = read_object_as_it_comes(in, reader, "children", index_label(i).view());
+        return child && object->add_child(std::move(child));
+    });
+    return read && in.leave('}') ? std::move(object) : nullptr;
+}
+
+// The usual file, {"templates": {...}, "objects": [...]} or one of the two, read as it comes:
+// object by object (read_object_as_it_comes), so a long course never stands whole as one
+// document (tens of megabytes of fresh memory for a few megabytes of text). When it succeeds
+// the outcome is read_file's. Any other shape of file, and any fault at all, gives false, and
+// the whole text is then read again as one document, which names the fault exactly (a syntax
+// error further on wins over a fault found before it, and so on).
+bool read_usual_file(const type_registry& registry, const std::string& path, const std::string& text,
+                     file_parts& parts) {
+    json_reader in(text, max_scene_nesting);
+    tree_reader reader(registry, *parts.table, path, {});
+    if (!in.enter('{')) return false;
+    if (!in.leave('}')) {
+        bool templates_may_come = true, objects_may_come = true;
+        do {
+            const auto key = in.string();
+            if (!key || !in.next_is(':')) return false;
+            if (*key == "templates" && templates_may_come) {
+                templates_may_come = false;
+                const auto templates = in.value();
+                if (!templates || !read_templates(registry, path, *templates, reader.context(), parts)) return false;
+            } else if (*key == "objects" && objects_may_come) {
+                templates_may_come = objects_may_come = false;
+                if (!read_elements(in, [&](size_t i) {
+                        return keep_root(read_object_as_it_comes(in, reader, "objects", index_label(i).view()), parts);
+                    }))
+                    return false;
+            } else {
+                return false;
+            }
+        } while (in.next_is(','));
+        if (!in.leave('}')) return false;
+    }
+    std::string error;
+    return in.at_end() && reader.context().resolve(parts.root_objects) && build_templates(parts, error);
 }
 
 // Address space held while a file loads and given back when loading runs out of memory. Its
@@ -338,8 +417,47 @@ private:
 #endif
 };
 
-std::unique_ptr<scene> read_scene_text(const type_registry& registry, const std::string& path, const std::string& text,
-                                       std::string& error) {
+// Runs `step`; false when it ran out of memory. A file within the size limit can still ask
+// for more memory than there is (a few megabytes of tiny objects each become a whole game
+// object); that is this file's refusal, not the end of the program. Without exceptions (the
+// web build) an allocation that fails ends the program.
+template <class Step> bool within_memory(Step step) {
+#if defined(__cpp_exceptions)
+    try {
+        step();
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+#else
+    step();
+#endif
+    return true;
+}
+
+// The scene of a file's parts that passed every check.
+std::unique_ptr<scene> scene_of(const std::string& path, file_parts& parts) {
+    auto s = std::make_unique<scene>(std::filesystem::path(path).stem().string());
+    for (auto& r : parts.roots) s->add_root(std::move(r));
+    for (auto& t : parts.templates) s->adopt_template(std::move(t));
+    return s;
+}
+
+// The usual file read as it comes (read_usual_file); nullptr leaves it to read_whole_text,
+// running out of memory too: the whole text may be refused for a fault before it gets so far.
+std::unique_ptr<scene> read_usual_text(const type_registry& registry, const std::string& path,
+                                       const std::string& text) {
+    std::unique_ptr<scene> s;
+    within_memory([&] {
+        [[maybe_unused]] const way_out_reserve reserve;
+        file_parts parts;
+        if (read_usual_file(registry, path, text, parts)) s = scene_of(path, parts);
+    });
+    return s;
+}
+
+// Any file, read whole as one document: its scene, or the error line it is refused with.
+std::unique_ptr<scene> read_whole_text(const type_registry& registry, const std::string& path,
+                                       const std::string& text, std::string& error) {
     // The parsed document lives here, and the way-out block is declared after it: when
     // loading runs out of memory, unwinding gives the block back first, so that taking the
     // half-built objects apart can finish.
@@ -356,31 +474,21 @@ std::unique_ptr<scene> read_scene_text(const type_registry& registry, const std:
     [[maybe_unused]] const way_out_reserve reserve;
     file_parts parts;
     if (!read_file(registry, path, file.root(), parts, error)) return nullptr;
-
-    auto s = std::make_unique<scene>(std::filesystem::path(path).stem().string());
-    for (auto& r : parts.roots) s->add_root(std::move(r));
-    for (auto& t : parts.templates) s->adopt_template(std::move(t));
-    return s;
+    return scene_of(path, parts);
 }
 
-// Runs one load step. A file within the size limit can still ask for more memory than there
-// is (a few megabytes of tiny objects each become a whole game object); that is this file's
-// refusal, not the end of the program.
+std::unique_ptr<scene> read_scene_text(const type_registry& registry, const std::string& path, const std::string& text,
+                                       std::string& error) {
+    if (auto s = read_usual_text(registry, path, text)) return s;
+    return read_whole_text(registry, path, text, error);
+}
+
+// Runs one load step; running out of memory is the file's error line.
 template <class Step>
 std::unique_ptr<scene> guarded(const std::string& path, std::string& error, Step step) {
-#if defined(__cpp_exceptions)
-    try {
-        return step();
-    } catch (const std::bad_alloc&) {
-        error = error_line(path, "/", "-", "out of memory while loading the file");
-        return nullptr;
-    }
-#else
-    // Without exceptions (the web build) an allocation that fails ends the program.
-    (void)path;
-    (void)error;
-    return step();
-#endif
+    std::unique_ptr<scene> s;
+    if (!within_memory([&] { s = step(); })) error = error_line(path, "/", "-", "out of memory while loading the file");
+    return s;
 }
 
 } // namespace
@@ -399,6 +507,16 @@ std::unique_ptr<scene> load_scene_file(const type_registry& registry, const std:
 std::unique_ptr<scene> load_scene_text(const type_registry& registry, const std::string& path,
                                        const std::string& text, std::string& error) {
     return guarded(path, error, [&] { return read_scene_text(registry, path, text, error); });
+}
+
+std::unique_ptr<scene> load_usual_scene_text(const type_registry& registry, const std::string& path,
+                                             const std::string& text) {
+    return read_usual_text(registry, path, text);
+}
+
+std::unique_ptr<scene> load_whole_scene_text(const type_registry& registry, const std::string& path,
+                                             const std::string& text, std::string& error) {
+    return guarded(path, error, [&] { return read_whole_text(registry, path, text, error); });
 }
 
 std::unique_ptr<scene> scene_file_source::build_scene(std::string_view name, std::string& error) {

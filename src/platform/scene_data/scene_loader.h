@@ -45,6 +45,15 @@ std::unique_ptr<scene> load_scene_file(const type_registry& registry, const std:
 std::unique_ptr<scene> load_scene_text(const type_registry& registry, const std::string& path,
                                        const std::string& text, std::string& error);
 
+// load_scene_text's two ways of reading a text, for tests that hold them to one outcome: it
+// reads the usual file ({"templates": ..., "objects": [...]}) as it comes, one object at a
+// time (nullptr: the text is not such a file, or it is refused), and any other text whole, as
+// one document, which also gives a refused file's error line.
+std::unique_ptr<scene> load_usual_scene_text(const type_registry& registry, const std::string& path,
+                                             const std::string& text);
+std::unique_ptr<scene> load_whole_scene_text(const type_registry& registry, const std::string& path,
+                                             const std::string& text, std::string& error);
+
 // Scenes loaded by name from "<directory>/<name>.json".
 class scene_file_source final : public scene_source {
 public:
