@@ -124,16 +124,22 @@ void world::enable_all(std::vector<component*>& on) {
 }
 
 void world::enable_in_order(const std::vector<component*>& on) {
+    // Each was on an active object when listed. An earlier hook may have deactivated or
+    // destroyed one's object meanwhile; while no object has changed its state since, none has,
+    // and a level's hundred thousand objects are not looked at again.
+    const std::uint64_t listed_at = activation_changes_;
+    const auto still_active = [&](const component* c) {
+        return activation_changes_ == listed_at || c->object_->active_in_hierarchy_;
+    };
     for (component* c : on) {
-        // An earlier hook may have deactivated or destroyed this one's object meanwhile.
-        if (!c->object_->active_in_hierarchy_ || c->enabled_ || c->dead_) continue;
+        if (c->enabled_ || c->dead_ || !still_active(c)) continue;
         if (!c->awoken_) {
             c->awoken_ = true;
             starting_.push_back(c);
             updating_.push_back({c, ++awakened_});
             fixed_updating_.push_back(c);
             c->awake();
-            if (!c->object_->active_in_hierarchy_) continue;
+            if (!still_active(c)) continue;
         }
         c->enabled_ = true;
         c->on_enable();
