@@ -49,5 +49,5 @@ int main() {
     if (const auto level = bl::read_play_test(); level && level->solve) return solve_for_editor(*level);
     // Read by the host after every frame, for as long as the page lives.
     static game_test_state probe;
-    return bl::run_web(brightlane_game(), probe);
+    return bl::run_web(brightlane_game_without_bot(), probe);
 }

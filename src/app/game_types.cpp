@@ -45,10 +45,18 @@ void add_bot(bl::world& w) { w.add_system<bl::bot_player>(w); }
 
 } // namespace
 
-const bl::game_program& brightlane_game() {
+const bl::game_program& brightlane_game_without_bot() {
     static const bl::game_program game{.register_types = &register_game_types,
-                                       .add_bot = &add_bot,
                                        .check_main_scene = &Check_Main_Scene,
                                        .check_level_scene = &Check_Level_Scene};
+    return game;
+}
+
+const bl::game_program& brightlane_game() {
+    static const bl::game_program game = [] {
+        bl::game_program g = brightlane_game_without_bot();
+        g.add_bot = &add_bot;
+        return g;
+    }();
     return game;
 }

@@ -10,3 +10,7 @@ void register_game_types(bl::type_registry& registry);
 
 // The game for a host: register_game_types and the bot.
 const bl::game_program& brightlane_game();
+
+// The game without its bot, for the programs that never let it play (the web page and the
+// level solver): a program that does not name the bot does not carry its code.
+const bl::game_program& brightlane_game_without_bot();

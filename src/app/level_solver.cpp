@@ -89,7 +89,7 @@ std::vector<place> places_of(const bl::collider& c, const bl::world_shape& shape
 // beside main.json does not apply to scenes held in memory, which hold the one level listed.
 const game_program& solver_game() {
     static const game_program game = [] {
-        game_program g = brightlane_game();
+        game_program g = brightlane_game_without_bot();
         g.check_main_scene = nullptr;
         return g;
     }();
