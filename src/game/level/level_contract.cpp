@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <functional>
 #include <cstdio>
 #include <set>
 
@@ -66,13 +65,15 @@ private:
     std::vector<std::string> lines_;
 };
 
-// Every object under `o`, `o` first, depth first, active or not.
-void Each_Object(const bl::game_object& o, const std::function<void(const bl::game_object&)>& visit) {
+// Every object under `o`, `o` first, depth first, active or not. A template rather than a
+// std::function: each of these walks runs once per scene, and a std::function per visitor
+// would bring its type's name and its dispatch table into the web download.
+template <class Visit> void Each_Object(const bl::game_object& o, const Visit& visit) {
     visit(o);
     for (const bl::game_object& child : o.children()) Each_Object(child, visit);
 }
 
-void Each_Object(const bl::scene& s, const std::function<void(const bl::game_object&)>& visit) {
+template <class Visit> void Each_Object(const bl::scene& s, const Visit& visit) {
     for (int i = 0; i < s.root_count(); ++i) Each_Object(*s.root(i), visit);
 }
 
@@ -91,7 +92,7 @@ template <class T> T* First_In(const bl::scene& s) {
     return nullptr;
 }
 
-template <class T> void Each_Component(const bl::scene& s, const std::function<void(const T&)>& visit) {
+template <class T, class Visit> void Each_Component(const bl::scene& s, const Visit& visit) {
     Each_Object(s, [&](const bl::game_object& o) {
         if (const T* c = o.get_component<T>()) visit(*c);
     });

@@ -91,7 +91,9 @@ bool Shop_Data_From_Text(std::string_view text, Shop_Data& out, std::string& err
         error = "nested deeper than a shop record (at byte " + std::to_string(*at) + ")";
         return false;
     }
-    const json record = json::parse(text, nullptr, false);
+    // Read from a std::string, as the scene loader and the level solver read theirs: nlohmann's
+    // reader is a template over the kind of text, and the web build then carries only one.
+    const json record = json::parse(std::string(text), nullptr, false);
     bool read = false;
     if (record.is_discarded()) {
         error = "not a JSON text";
