@@ -97,11 +97,11 @@ private:
     bool subscribed_ : 1 = false; // the world holds subscriptions for it
 };
 
-// `c` (a component, or a world system) as a T, or nullptr when it is none. When T is final, nothing derives from it, so one
-// comparison of c's dynamic type with T answers, where a dynamic_cast walks T's bases,
-// comparing type names at each step in GCC's library. (The type is not kept in the
-// component: a long course holds a hundred thousand, and a byte more moves the fields of
-// most of them into a larger allocation.)
+// `c` (a component, or a world system) as a T, or nullptr when it is none. When T is final,
+// nothing derives from it, so one comparison of c's dynamic type with T answers, where a
+// dynamic_cast walks T's bases, comparing type names at each step in GCC's library. (The
+// type is not kept in the component: a long course holds a hundred thousand, and a byte more
+// moves the fields of most of them into a larger allocation.)
 template <class T, class C> T* component_cast(C& c) {
     if constexpr (std::is_final_v<T>) {
         return typeid(c) == typeid(T) ? static_cast<T*>(&c) : nullptr;

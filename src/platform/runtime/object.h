@@ -40,6 +40,7 @@ public:
 
     // Hierarchy.
     game_object* parent() const { return parent_; }
+    // The scene it is in once that scene is in a world; nullptr before (a scene being built).
     scene* owner_scene() const { return scene_; }
     world* owner_world() const;
     // The children in order: for (game_object& c : o.children()).
