@@ -171,6 +171,24 @@ TEST(SceneJson, ReadsEveryTextAsNlohmannDoes) {
     }
 }
 
+TEST(SceneJson, ALongStringStopsWhereverItsFirstSpecialByteIs) {
+    // Strings are scanned many bytes at a time; each kind of byte that ends a plain run is
+    // put at every place of the first chunks, with more text after it.
+    const std::string stops[] = {"\"", "\\n", "\\u00e9", "\x01", "\x1F", "\xC3\xA9", "\xE2\x82\xAC", "\xFF", "\x7F", " "};
+    for (const std::string& stop : stops)
+        for (size_t at = 0; at < 40; ++at) {
+            const std::string text = "[\"" + std::string(at, 'a') + stop + std::string(at % 7 + 20, 'b') + "\"]";
+            SCOPED_TRACE(::testing::PrintToString(text));
+            bl::json_document::outcome ours;
+            const bl::json_document doc = bl::json_document::parse(text, bl::max_scene_nesting, ours);
+            const auto theirs = nlohmann::ordered_json::parse(text, nullptr, false);
+            ASSERT_EQ(ours.parsed, !theirs.is_discarded());
+            if (ours.parsed) {
+                EXPECT_EQ(doc.root().dump(), theirs.dump());
+            }
+        }
+}
+
 TEST(SceneJson, KeepsIntegersApartFromFloatsAndTheLastOfARepeatedKey) {
     bl::json_document::outcome parsed;
     const bl::json_document doc =

@@ -8,6 +8,9 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <unordered_map>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/scene_data/json_nesting.h"
 #include "platform/services/printable_text.h"
@@ -289,46 +292,62 @@ private:
     // Most strings have no escape and are views of the text; the others are decoded into the
     // document's own storage.
     bool string() {
-        node& n = add(kind::string);
-        ++at_;
-        const char* start = at_;
+        // The cursor stays in a local while the string is scanned: a node's text pointer could
+        // otherwise alias at_ and send every step through memory.
+        const char* const start = at_ + 1;
+        const char* p = start;
         for (;;) {
-            skip_plain_run();
-            if (at_ == end_) return false;
-            const auto c = static_cast<unsigned char>(*at_);
+            p = plain_run_end(p);
+            if (p == end_) break;
+            const auto c = static_cast<unsigned char>(*p);
             if (c == '"') {
+                at_ = p + 1;
+                node& n = add(kind::string);
                 n.text = start;
-                n.size = static_cast<std::uint32_t>(at_ - start);
-                ++at_;
+                n.size = static_cast<std::uint32_t>(p - start);
                 return true;
             }
-            if (c == '\\') return escaped_string(n, start);
+            at_ = p;
+            if (c == '\\') return escaped_string(add(kind::string), start);
             if (c < 0x20 || !utf8_sequence()) return false;
+            p = at_;
         }
+        at_ = p;
+        return false;
     }
 
-    // Past the bytes that stand for themselves in a string (printable ASCII but '"' and '\\'),
-    // eight at a time where it can.
-    void skip_plain_run() {
+    // Where the bytes from `p` on that stand for themselves in a string (printable ASCII but
+    // '"' and '\\') end, read eight at a time where it can.
+    const char* plain_run_end(const char* p) const {
         static_assert(std::endian::native == std::endian::little, "the first stop is the lowest byte");
+#if defined(__SSE2__)
+        // Sixteen at a time: as signed bytes, the controls and every byte from 0x80 up are
+        // those below ' '.
+        const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\'), space = _mm_set1_epi8(' ');
+        while (end_ - p >= 16) {
+            const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(sixteen, quote), _mm_cmpeq_epi8(sixteen, backslash));
+            const __m128i stops = _mm_or_si128(ends, _mm_cmplt_epi8(sixteen, space));
+            if (const int marks = _mm_movemask_epi8(stops)) return p + std::countr_zero(static_cast<unsigned>(marks));
+            p += 16;
+        }
+#endif
         constexpr std::uint64_t ones = 0x0101010101010101, highs = 0x8080808080808080;
         const auto zero_bytes = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
-        while (end_ - at_ >= 8) {
+        while (end_ - p >= 8) {
             std::uint64_t eight = 0;
-            std::memcpy(&eight, at_, 8);
+            std::memcpy(&eight, p, 8);
             // Each kind of stop marks its byte's high bit; borrows may mark bytes after a
             // true stop, never one before it, so the lowest mark is the first stop.
             const std::uint64_t stops = zero_bytes(eight ^ (ones * '"')) | zero_bytes(eight ^ (ones * '\\')) |
                                         ((eight - ones * 0x20) & ~eight & highs) | (eight & highs);
-            if (stops != 0) {
-                at_ += std::countr_zero(stops) / 8;
-                return;
-            }
-            at_ += 8;
+            if (stops != 0) return p + std::countr_zero(stops) / 8;
+            p += 8;
         }
-        while (at_ != end_ && *at_ != '"' && *at_ != '\\' && static_cast<unsigned char>(*at_) >= 0x20 &&
-               static_cast<unsigned char>(*at_) < 0x80)
-            ++at_;
+        while (p != end_ && *p != '"' && *p != '\\' && static_cast<unsigned char>(*p) >= 0x20 &&
+               static_cast<unsigned char>(*p) < 0x80)
+            ++p;
+        return p;
     }
 
     bool escaped_string(node& n, const char* start) {

@@ -413,13 +413,12 @@ bool read_file(const type_registry& registry, const std::string& path, const sce
     return build_templates(parts, error);
 }
 
-// Steps through the array that comes next, reading each element with `element(index)`.
+// Steps through the array that comes next, reading each element with `element()`.
 template <class Element> bool read_elements(json_reader& in, Element element) {
     if (!in.enter('[')) return false;
     if (in.leave(']')) return true;
-    size_t index = 0;
     do {
-        if (!element(index++)) return false;
+        if (!element()) return false;
     } while (in.next_is(','));
     return in.leave(']');
 }
@@ -435,25 +434,24 @@ bool read_children_as_they_come(void* state, game_object& parent);
 // The object that comes next, built as it comes: its keys before "children" are read into
 // the reader's small document and built at once, then its children are read one by one.
 // Only an object whose "children" come last is so read (the game's files write them last):
-// it is then built in the order its whole document would build it.
-std::unique_ptr<game_object> read_object_as_it_comes(json_reader& in, tree_reader& reader, std::string_view list,
-                                                     std::string_view index) {
+// it is then built in the order its whole document would build it. Where an object sits
+// only labels error lines, and those come from the whole document, so it is not given.
+std::unique_ptr<game_object> read_object_as_it_comes(json_reader& in, tree_reader& reader) {
     bool at_children = false;
     const auto head = in.object_before("children", at_children);
     if (!head) return nullptr;
-    if (!at_children) return reader.read_object(*head, list, index);
+    if (!at_children) return reader.read_object(*head, {});
     // The children are read while their parent is open in the tree reader, which keeps the
     // path they are read at.
     children_source children{in, reader};
-    return reader.read_object(*head, list, index, &read_children_as_they_come, &children);
+    return reader.read_object(*head, {}, {}, &read_children_as_they_come, &children);
 }
 
 bool read_children_as_they_come(void* state, game_object& parent) {
     auto& source = *static_cast<children_source*>(state);
     return read_elements(source.in,
-                         [&](size_t i) {
-                             auto child =
-                                 read_object_as_it_comes(source.in, source.reader, "children", index_label(i).view());
+                         [&] {
+                             auto child = read_object_as_it_comes(source.in, source.reader);
                              return child && parent.add_child(std::move(child));
                          }) &&
            source.in.leave('}');
@@ -481,9 +479,7 @@ bool read_usual_file(const type_registry& registry, const std::string& path, con
                 if (!templates || !read_templates(registry, path, *templates, reader.context(), parts)) return false;
             } else if (*key == "objects" && objects_may_come) {
                 templates_may_come = objects_may_come = false;
-                if (!read_elements(in, [&](size_t i) {
-                        return keep_root(read_object_as_it_comes(in, reader, "objects", index_label(i).view()), parts);
-                    }))
+                if (!read_elements(in, [&] { return keep_root(read_object_as_it_comes(in, reader), parts); }))
                     return false;
             } else {
                 return false;
