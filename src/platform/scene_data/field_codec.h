@@ -113,12 +113,22 @@ public:
     // path that leads nowhere or to an object without the needed component.
     bool resolve(const std::vector<game_object*>& roots);
 
+    // How many references wait: where those left while reading an object will start.
+    size_t pending_count() const { return pending_.size(); }
+    // Binds the references left since `first` that lead into the finished tree of `object`,
+    // which `path` is known to name (each object on it is the first of its name), while the
+    // objects they touch are still in the cache; resolve() would find them long gone. Each
+    // binds to what resolve() would give it. One that does not bind is left to resolve(),
+    // which refuses the file for it in its turn.
+    void bind_inside(game_object& object, std::string_view path, size_t first);
+
 private:
     struct pending {
         std::string_view path, needs;
         size_t labels;                   // where its object label starts in labels_; its field label follows
         size_t object_size, field_size; // sizes, not ends: a name may hold any byte, a NUL too
         std::function<bool(game_object&)> bind;
+        bool tried = false; // by bind_inside(), which leaves it to resolve()
     };
     std::string object_label(std::string_view object) const;
     std::string field_label() const;
