@@ -251,12 +251,12 @@ std::string_view read_context::type_name(std::type_index type) const {
     return t ? std::string_view(t->name()) : std::string_view(type.name());
 }
 
-void read_context::defer(std::string_view path, std::string_view needs, std::function<bool(game_object&)> bind) {
+void read_context::defer(std::string_view path, std::string_view needs, binder bind) {
     const size_t start = labels_.size();
     labels_ += object_;
     for (std::string_view part : field_parts_) labels_ += part;
     labels_ += field_suffix_;
-    pending_.push_back({path, needs, start, object_.size(), labels_.size() - start - object_.size(), std::move(bind)});
+    pending_.push_back({path, needs, start, object_.size(), labels_.size() - start - object_.size(), bind});
 }
 
 bool read_context::resolve(const std::vector<game_object*>& roots) {
@@ -393,10 +393,11 @@ bool read_field(const scene_json& j, vec3& out, read_context& ctx) {
 bool read_field(const scene_json& j, game_object*& out, read_context& ctx) {
     std::string_view path;
     if (!read_path(j, path, ctx)) return false;
-    ctx.defer(path, {}, [&out](game_object& o) {
-        out = &o;
+    const auto bind = [](game_object& target, void* field, const void* const*) {
+        *static_cast<game_object**>(field) = &target;
         return true;
-    });
+    };
+    ctx.defer(path, {}, {bind, &out});
     return true;
 }
 
@@ -435,11 +436,12 @@ bool read_field(const scene_json& j, callback& out, read_context& ctx) {
         return ctx.fail(type->name() + " has no operation \"" + names[1] + "\"");
     }
     read_context::scope at(ctx, ".object");
-    ctx.defer(path, type->name(), [&out, type, op](game_object& o) {
-        component* c = type->first_on(o);
-        if (c) out = op->bind(*c);
+    const auto bind = [](game_object& target, void* field, const void* const* with) {
+        component* c = static_cast<const component_type*>(with[0])->first_on(target);
+        if (c) *static_cast<callback*>(field) = static_cast<const operation_entry*>(with[1])->bind(*c);
         return c != nullptr;
-    });
+    };
+    ctx.defer(path, type->name(), {bind, &out, {type, op}});
     return true;
 }
 
