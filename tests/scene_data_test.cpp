@@ -814,6 +814,53 @@ TEST(SceneData, ReferencesSharingTheirFirstStepsLeadEachToTheirOwnObject) {
     }
 }
 
+// References are bound as soon as the object they lead into is read, when its path is sure
+// to name it; they bind to what they would bind to at the end of the file, and a file with
+// faults is refused with the line it always was.
+TEST(SceneData, ReferencesLeadToTheFirstObjectOfEachNameHoweverSoonTheyBind) {
+    const std::string sink = R"({"type":"Test_Sink","Target":")";
+    const std::string file = R"({"objects":[
+        {"name":"A","children":[{"name":"X"},{"name":"X","components":[)" + sink + R"(/A/X"}]}]},
+        {"name":"A","components":[)" + sink + R"(/A/X"}],"children":[{"name":"X"}]},
+        {"name":"B","children":[{"name":"Y","components":[)" + sink + R"(/B/Y"}]}]}]})";
+    std::string error;
+    auto s = bl::load_scene_text(registry(), "first.json", file, error);
+    ASSERT_NE(s, nullptr) << error;
+    game_object* first_x = s->root(0)->child(0);
+    EXPECT_EQ(s->root(0)->child(1)->get_component<Test_Sink>()->Target, first_x); // its own name leads to the first
+    EXPECT_EQ(s->root(1)->get_component<Test_Sink>()->Target, first_x);          // and so does the second A's
+    EXPECT_EQ(s->root(2)->child(0)->get_component<Test_Sink>()->Target, s->root(2)->child(0));
+
+    // The same in a list too long to scan: the 41st child has the 4th one's name.
+    nlohmann::ordered_json wide = nlohmann::ordered_json::array();
+    for (int i = 0; i < 40; ++i) wide.push_back({{"name", "Item_" + std::to_string(i)}});
+    wide.push_back({{"name", "Item_3"}, {"components", {{{"type", "Test_Sink"}, {"Target", "/W/Item_3"}}}}});
+    const nlohmann::ordered_json long_list = {{"objects", {{{"name", "W"}, {"children", wide}}}}};
+    s = bl::load_scene_text(registry(), "first.json", long_list.dump(), error);
+    ASSERT_NE(s, nullptr) << error;
+    EXPECT_EQ(s->root(0)->child(40)->get_component<Test_Sink>()->Target, s->root(0)->child(3));
+}
+
+TEST(SceneData, AFileWithSeveralFaultsIsRefusedForTheFirstAsEver) {
+    const std::string sink = R"({"type":"Test_Sink","Target":")";
+    const std::pair<std::string, std::string> cases[] = {
+        // a reference that leads nowhere inside a finished object, then a field that is not
+        {R"({"name":"A","components":[)" + sink + R"(/A/Nope"}]},{"name":"B","components":[{"type":"Test_Sink","Nope":1}]})",
+         "/B: Test_Sink.Nope: unknown field"},
+        // one that waits for the end of the file, then one found wanting at once
+        {R"({"name":"A","components":[)" + sink + R"(/B/Nope"}]},{"name":"B","components":[)" + sink + R"(/B/Gone"}]})",
+         "/A: Test_Sink.Target: path \"/B/Nope\" resolves to nothing"},
+        // inside the second object of a name, what only the second has
+        {R"({"name":"A"},{"name":"A","children":[{"name":"Z","components":[)" + sink + R"(/A/Z"}]}]})",
+         "/A/Z: Test_Sink.Target: path \"/A/Z\" resolves to nothing"},
+    };
+    for (const auto& [objects, line] : cases) {
+        std::string error;
+        EXPECT_EQ(bl::load_scene_text(registry(), "faults.json", R"({"objects":[)" + objects + "]}", error), nullptr);
+        EXPECT_EQ(error, "faults.json: " + line);
+    }
+}
+
 // ---------------------------------------------------------------- brightlane-check
 
 struct run_result {

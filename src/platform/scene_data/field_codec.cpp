@@ -61,21 +61,38 @@ public:
     game_object* find(std::string_view path) {
         keep_shared_steps(path);
         game_object* at = steps_.empty() ? nullptr : steps_.back().object;
-        size_t step = steps_.empty() ? 1 : steps_.back().end + 1;
+        at = walk(at, path, steps_.empty() ? 1 : steps_.back().end + 1, &steps_);
+        previous_ = path;
+        return at;
+    }
+
+    // The object the rest of `path` leads to from `at`, its steps starting at `step`.
+    game_object* find_below(game_object& at, std::string_view path, size_t step) {
+        return walk(&at, path, step, nullptr);
+    }
+
+private:
+    // A step of a path: where its name ends in the path, and the object it found.
+    struct found_step {
+        size_t end;
+        game_object* object;
+    };
+
+    // Takes the steps of `path` from `step` on, from `at` (nullptr: among the roots), and
+    // notes each step found in `found`, if given.
+    game_object* walk(game_object* at, std::string_view path, size_t step, std::vector<found_step>* found) {
         while (step <= path.size()) {
             const size_t end = std::min(path.find('/', step), path.size());
             const std::string_view name = path.substr(step, end - step);
             at = at ? named(at, at->children(), [](game_object& o) { return &o; }, name)
                     : named(nullptr, roots_, [](game_object* o) { return o; }, name);
             if (!at) break;
-            steps_.push_back({end, at});
+            if (found) found->push_back({end, at});
             step = end + 1;
         }
-        previous_ = path;
         return at;
     }
 
-private:
     // Keeps the steps of the previous path that this one starts with, whole steps only.
     void keep_shared_steps(std::string_view path) {
         const size_t same = static_cast<size_t>(
@@ -119,12 +136,6 @@ private:
         size_t operator()(const key& k) const {
             return std::hash<std::string_view>()(k.name) ^ (std::hash<const void*>()(k.owner) * 31);
         }
-    };
-
-    // A step of the previous path: where its name ends in the path, and the object it found.
-    struct found_step {
-        size_t end;
-        game_object* object;
     };
 
     const std::vector<game_object*>& roots_;
@@ -240,12 +251,12 @@ std::string_view read_context::type_name(std::type_index type) const {
     return t ? std::string_view(t->name()) : std::string_view(type.name());
 }
 
-void read_context::defer(std::string_view path, std::string_view needs, std::function<bool(game_object&)> bind) {
+void read_context::defer(std::string_view path, std::string_view needs, binder bind) {
     const size_t start = labels_.size();
     labels_ += object_;
     for (std::string_view part : field_parts_) labels_ += part;
     labels_ += field_suffix_;
-    pending_.push_back({path, needs, start, object_.size(), labels_.size() - start - object_.size(), std::move(bind)});
+    pending_.push_back({path, needs, start, object_.size(), labels_.size() - start - object_.size(), bind});
 }
 
 bool read_context::resolve(const std::vector<game_object*>& roots) {
@@ -269,6 +280,26 @@ bool read_context::resolve(const std::vector<game_object*>& roots) {
     pending_.clear();
     labels_.clear();
     return true;
+}
+
+void read_context::bind_inside(game_object& object, std::string_view path, size_t first) {
+    if (first == pending_.size()) return;
+    static const std::vector<game_object*> no_roots;
+    path_finder paths(no_roots);
+    size_t kept = first;
+    for (size_t i = first; i < pending_.size(); ++i) {
+        pending& p = pending_[i];
+        const bool inside = !p.tried && p.path.starts_with(path) &&
+                            (p.path.size() == path.size() || p.path[path.size()] == '/');
+        if (inside) {
+            game_object* target = paths.find_below(object, p.path, path.size() + 1);
+            if (target && p.bind(*target)) continue;
+            p.tried = true; // it fails the same way in resolve(), which says so in file order
+        }
+        if (kept != i) pending_[kept] = std::move(p);
+        ++kept;
+    }
+    pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(kept), pending_.end());
 }
 
 // ---------------------------------------------------------------- the pieces
@@ -362,10 +393,11 @@ bool read_field(const scene_json& j, vec3& out, read_context& ctx) {
 bool read_field(const scene_json& j, game_object*& out, read_context& ctx) {
     std::string_view path;
     if (!read_path(j, path, ctx)) return false;
-    ctx.defer(path, {}, [&out](game_object& o) {
-        out = &o;
+    const auto bind = [](game_object& target, void* field, const void* const*) {
+        *static_cast<game_object**>(field) = &target;
         return true;
-    });
+    };
+    ctx.defer(path, {}, {bind, &out});
     return true;
 }
 
@@ -404,11 +436,12 @@ bool read_field(const scene_json& j, callback& out, read_context& ctx) {
         return ctx.fail(type->name() + " has no operation \"" + names[1] + "\"");
     }
     read_context::scope at(ctx, ".object");
-    ctx.defer(path, type->name(), [&out, type, op](game_object& o) {
-        component* c = type->first_on(o);
-        if (c) out = op->bind(*c);
+    const auto bind = [](game_object& target, void* field, const void* const* with) {
+        component* c = static_cast<const component_type*>(with[0])->first_on(target);
+        if (c) *static_cast<callback*>(field) = static_cast<const operation_entry*>(with[1])->bind(*c);
         return c != nullptr;
-    });
+    };
+    ctx.defer(path, type->name(), {bind, &out, {type, op}});
     return true;
 }
 

@@ -104,21 +104,40 @@ public:
     // The registered name of a component type, for error lines.
     std::string_view type_name(std::type_index type) const;
 
-    // Leaves a reference to `path` for resolve(). `bind` gets the object the path leads to
-    // and returns false when it lacks the component the field needs (named by `needs`). The
-    // path and the name must last until resolve(): they are views of the document being read
-    // and of the registry.
-    void defer(std::string_view path, std::string_view needs, std::function<bool(game_object&)> bind);
+    // What binds a reference once its path leads somewhere: `bind(target, out, with)` writes
+    // the field at `out` and returns false when `target` lacks the component the field needs.
+    // A plain function and its pointers, not a std::function: a course holds thousands of
+    // references, and the web build pays for each function object's code.
+    struct binder {
+        bool (*bind)(game_object& target, void* out, const void* const* with);
+        void* out;
+        const void* with[2] = {nullptr, nullptr};
+        bool operator()(game_object& target) const { return bind(target, out, with); }
+    };
+    // Leaves a reference to `path` for resolve(), to be bound by `bind`; the component the
+    // field needs is named by `needs`. The path and the name must last until resolve(): they
+    // are views of the document being read and of the registry.
+    void defer(std::string_view path, std::string_view needs, binder bind);
     // Binds every pending reference, resolving paths among `roots`; false at the first
     // path that leads nowhere or to an object without the needed component.
     bool resolve(const std::vector<game_object*>& roots);
+
+    // How many references wait: where those left while reading an object will start.
+    size_t pending_count() const { return pending_.size(); }
+    // Binds the references left since `first` that lead into the finished tree of `object`,
+    // which `path` is known to name (each object on it is the first of its name), while the
+    // objects they touch are still in the cache; resolve() would find them long gone. Each
+    // binds to what resolve() would give it. One that does not bind is left to resolve(),
+    // which refuses the file for it in its turn.
+    void bind_inside(game_object& object, std::string_view path, size_t first);
 
 private:
     struct pending {
         std::string_view path, needs;
         size_t labels;                   // where its object label starts in labels_; its field label follows
         size_t object_size, field_size; // sizes, not ends: a name may hold any byte, a NUL too
-        std::function<bool(game_object&)> bind;
+        binder bind;
+        bool tried = false; // by bind_inside(), which leaves it to resolve()
     };
     std::string object_label(std::string_view object) const;
     std::string field_label() const;
@@ -183,10 +202,10 @@ template <class T>
 bool read_field(const scene_json& j, T*& out, read_context& ctx) {
     std::string_view path;
     if (!read_path(j, path, ctx)) return false;
-    ctx.defer(path, ctx.type_name(typeid(T)), [&out](game_object& o) {
-        out = o.template get_component<T>();
-        return out != nullptr;
-    });
+    const auto bind = [](game_object& target, void* field, const void* const*) {
+        return (*static_cast<T**>(field) = target.template get_component<T>()) != nullptr;
+    };
+    ctx.defer(path, ctx.type_name(typeid(T)), {bind, &out});
     return true;
 }
 

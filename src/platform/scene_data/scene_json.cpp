@@ -178,6 +178,17 @@ private:
         }
     }
 
+    // An array's element or an object member's value. Most are numbers and strings, read
+    // here without a call into value() and its saving of registers.
+    bool entry() {
+        skip_space();
+        if (at_ != end_) {
+            if (*at_ == '"') return string();
+            if (*at_ == '-' || is_digit(*at_)) return number();
+        }
+        return value();
+    }
+
     bool literal(std::string_view word) {
         if (static_cast<std::size_t>(end_ - at_) < word.size() || std::memcmp(at_, word.data(), word.size()) != 0)
             return false;
@@ -212,7 +223,7 @@ private:
         const std::size_t base = stack_.size();
         if (!next_is(']')) {
             do {
-                if (!value()) return false;
+                if (!entry()) return false;
             } while (next_is(','));
             if (!next_is(']')) return false;
         }
@@ -233,13 +244,20 @@ private:
                 skip_space();
                 if (at_ == end_ || *at_ != '"') return false;
                 if (!string() || !next_is(':')) return false;
-                if (stop && same_key(key_at(stack_.size() - 1), *stop)) {
+                // The key's text stays put: a view of the text, or of decoded text that has
+                // room for the whole text from its first string on.
+                const std::string_view name = key_at(stack_.size() - 1);
+                if (stop && same_key(name, *stop)) {
                     stack_.pop_back();
                     close(kind::object, base, (stack_.size() - base) / 2);
                     return *stopped = true;
                 }
-                if (!value()) return false;
-                add_member(base, members, key_marks);
+                if (!entry()) return false;
+                const std::uint64_t mark = key_mark(name);
+                const bool maybe_again = (key_marks & mark) != 0;
+                key_marks |= mark;
+                if (maybe_again || members || stack_.size() - 2 - base >= 2 * members_scanned)
+                    add_member(base, members, name, maybe_again);
             } while (next_is(','));
             if (!next_is('}')) return false;
         }
@@ -257,15 +275,15 @@ private:
         return a.size() == b.size() && (a.empty() || a[0] == b[0]) && a == b;
     }
     std::string_view key_at(std::size_t slot) const { return doc_.text_of(stack_[slot]); }
-    // The member just read is the key and value on top of the stack. `key_marks` has a bit for
-    // each length and first byte of the object's keys so far: a key whose bit is not set yet
-    // cannot have come before.
-    void add_member(std::size_t base, member_index& members, std::uint64_t& key_marks) {
+    // A bit for a key's length and first byte: `key_marks` has those of an object's keys so
+    // far, and a key whose bit is not set yet cannot have come before.
+    static std::uint64_t key_mark(std::string_view name) {
+        return std::uint64_t{1} << ((name.size() + (name.empty() ? 0u : static_cast<unsigned char>(name[0]))) % 64);
+    }
+    // The member just read is the key `name` and the value on top of the stack, and its key
+    // may have come before, or the object is large.
+    void add_member(std::size_t base, member_index& members, std::string_view name, bool maybe_again) {
         const std::size_t key = stack_.size() - 2;
-        const std::string_view name = key_at(key);
-        const std::uint64_t mark = std::uint64_t{1} << ((name.size() + (name.empty() ? 0u : static_cast<unsigned char>(name[0]))) % 64);
-        const bool maybe_again = (key_marks & mark) != 0;
-        key_marks |= mark;
         if (!members && key - base < 2 * members_scanned) {
             for (std::size_t i = base; maybe_again && i < key; i += 2)
                 if (same_key(key_at(i), name)) {

@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 #endif
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
@@ -12,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/scene_data/json_nesting.h"
+#include "platform/scene_data/name_match.h"
 #include "platform/services/printable_text.h"
 
 namespace bl {
@@ -103,8 +105,60 @@ bool read_name(const scene_json& j, std::string_view& out, read_context& ctx) {
     return true;
 }
 
+// The names of a list of objects read so far, to tell whether the next one is the first
+// of its name: the one a path through that name leads to. Short lists are scanned; long ones
+// (a course holds thousands) go into a table of open addressing, at most half full, whose
+// free places are empty names (an object's name never is).
+class sibling_names {
+public:
+    void clear() {
+        few_.clear();
+        if (many_count_ > 0) std::fill(many_.begin(), many_.end(), std::string_view());
+        many_count_ = 0;
+    }
+    // Adds `name`; false when an earlier one had it.
+    bool add(std::string_view name) {
+        if (few_.size() == narrow) return insert(name);
+        for (std::string_view earlier : few_)
+            if (same_text(earlier, name)) return false;
+        few_.push_back(name);
+        if (few_.size() == narrow)
+            for (std::string_view n : few_) insert(n);
+        return true;
+    }
+
+private:
+    static constexpr size_t narrow = 16;
+
+    bool insert(std::string_view name) {
+        if (2 * (many_count_ + 1) > many_.size()) grow();
+        const size_t mask = many_.size() - 1;
+        for (size_t i = std::hash<std::string_view>()(name) & mask;; i = (i + 1) & mask) {
+            if (many_[i].empty()) {
+                many_[i] = name;
+                ++many_count_;
+                return true;
+            }
+            if (same_text(many_[i], name)) return false;
+        }
+    }
+    void grow() {
+        std::vector<std::string_view> old(std::max<size_t>(4 * narrow, 2 * many_.size()));
+        old.swap(many_);
+        many_count_ = 0;
+        for (std::string_view n : old)
+            if (!n.empty()) insert(n);
+    }
+
+    std::vector<std::string_view> few_;
+    std::vector<std::string_view> many_; // all of them, once there are `narrow`
+    size_t many_count_ = 0;
+};
+
 // Reads one tree of objects (the scene's roots, or one template) into detached objects:
-// constructing components runs no hook. References wait in the context until resolve().
+// constructing components runs no hook. References wait in the context until resolve(),
+// but for those that lead into a finished object that their path is known to name: those
+// are bound at once (read_context::bind_inside()).
 class tree_reader {
 public:
     tree_reader(const type_registry& registry, const template_table& templates, const std::string& file,
@@ -117,18 +171,35 @@ public:
 
     // `list` and `index` name where the object sits in its parent ("objects" "[0]",
     // "children" "[2]"), for errors found before the object has a name.
-    std::unique_ptr<game_object> read_object(const scene_json& j, std::string_view list, std::string_view index = {});
+    // An object whose children come apart from `j` (a file read as it comes) gives
+    // `read_children`: once `j` is read, `read_children(state, object)` reads them with
+    // read_object, while the object is open here, and says whether they could be read; `j`
+    // is not looked at again. (A plain function and its state, not a template, so that the
+    // web build holds one copy of this.)
+    using children_reader = bool (*)(void* state, game_object& object);
+    std::unique_ptr<game_object> read_object(const scene_json& j, std::string_view list, std::string_view index = {},
+                                             children_reader read_children = nullptr, void* state = nullptr);
 
 private:
     bool read_key(game_object& o, std::string_view key, const scene_json& value);
     bool read_component(game_object& o, const scene_json& j, size_t index);
 
+    // A list of objects being read (the roots, or an object's children): the names read
+    // so far, and whether paths lead to the object that holds the list.
+    struct list_state {
+        sibling_names names;
+        bool reachable = true;
+    };
+
     read_context ctx_;
     std::string path_; // of the object being read, "" above the roots
+    std::vector<list_state> lists_{1}; // the roots, then the children of each object being read
+    size_t depth_ = 0;                 // of the object being read in lists_
 };
 
 std::unique_ptr<game_object> tree_reader::read_object(const scene_json& j, std::string_view list,
-                                                      std::string_view index) {
+                                                      std::string_view index, children_reader read_children,
+                                                      void* state) {
     ctx_.set_object(path_.empty() ? std::string_view("/") : std::string_view(path_));
     ctx_.set_field(list, index);
     if (!j.is_object()) {
@@ -150,12 +221,23 @@ std::unique_ptr<game_object> tree_reader::read_object(const scene_json& j, std::
 
     auto object = std::make_unique<game_object>(name);
     const size_t parent_path = path_.size();
-    path_.append("/").append(name);
+    path_ += '/';
+    path_ += name;
+    // Its path leads to it when it comes first of its name, and the same holds above it.
+    const bool reachable = lists_[depth_].reachable && lists_[depth_].names.add(object->name);
+    if (lists_.size() == depth_ + 1) lists_.emplace_back();
+    lists_[depth_ + 1].names.clear();
+    lists_[depth_ + 1].reachable = reachable;
+    const size_t first_pending = ctx_.pending_count();
+    ++depth_;
     for (const auto& [key, value] : j.members()) {
         ctx_.set_object(path_);
         ctx_.set_field(key);
         if (!read_key(*object, key, value)) return nullptr;
     }
+    if (read_children && !read_children(state, *object)) return nullptr;
+    --depth_;
+    if (reachable) ctx_.bind_inside(*object, path_, first_pending);
     path_.resize(parent_path);
     return object;
 }
@@ -341,6 +423,14 @@ template <class Element> bool read_elements(json_reader& in, Element element) {
     return in.leave(']');
 }
 
+// Where the children of an object read as it comes are read from, and the function that
+// reads them (a tree_reader::children_reader), with the rest of the object after them.
+struct children_source {
+    json_reader& in;
+    tree_reader& reader;
+};
+bool read_children_as_they_come(void* state, game_object& parent);
+
 // The object that comes next, built as it comes: its keys before "children" are read into
 // the reader's small document and built at once, then its children are read one by one.
 // Only an object whose "children" come last is so read (the game's files write them last):
@@ -350,13 +440,21 @@ std::unique_ptr<game_object> read_object_as_it_comes(json_reader& in, tree_reade
     bool at_children = false;
     const auto head = in.object_before("children", at_children);
     if (!head) return nullptr;
-    auto object = reader.read_object(*head, {});
-    if (!object || !at_children) return object;
-    const bool read = read_elements(in, [&] {
-        auto child = read_object_as_it_comes(in, reader);
-        return child && object->add_child(std::move(child));
-    });
-    return read && in.leave('}') ? std::move(object) : nullptr;
+    if (!at_children) return reader.read_object(*head, {});
+    // The children are read while their parent is open in the tree reader, which keeps the
+    // path they are read at.
+    children_source children{in, reader};
+    return reader.read_object(*head, {}, {}, &read_children_as_they_come, &children);
+}
+
+bool read_children_as_they_come(void* state, game_object& parent) {
+    auto& source = *static_cast<children_source*>(state);
+    return read_elements(source.in,
+                         [&] {
+                             auto child = read_object_as_it_comes(source.in, source.reader);
+                             return child && parent.add_child(std::move(child));
+                         }) &&
+           source.in.leave('}');
 }
 
 // The usual file, {"templates": {...}, "objects": [...]} or one of the two, read as it comes:
