@@ -178,6 +178,17 @@ private:
         }
     }
 
+    // An array's element or an object member's value. Most are numbers and strings, read
+    // here without a call into value() and its saving of registers.
+    bool entry() {
+        skip_space();
+        if (at_ != end_) {
+            if (*at_ == '"') return string();
+            if (*at_ == '-' || is_digit(*at_)) return number();
+        }
+        return value();
+    }
+
     bool literal(std::string_view word) {
         if (static_cast<std::size_t>(end_ - at_) < word.size() || std::memcmp(at_, word.data(), word.size()) != 0)
             return false;
@@ -212,7 +223,7 @@ private:
         const std::size_t base = stack_.size();
         if (!next_is(']')) {
             do {
-                if (!value()) return false;
+                if (!entry()) return false;
             } while (next_is(','));
             if (!next_is(']')) return false;
         }
@@ -241,7 +252,7 @@ private:
                     close(kind::object, base, (stack_.size() - base) / 2);
                     return *stopped = true;
                 }
-                if (!value()) return false;
+                if (!entry()) return false;
                 const std::uint64_t mark = key_mark(name);
                 const bool maybe_again = (key_marks & mark) != 0;
                 key_marks |= mark;
