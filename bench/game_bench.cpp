@@ -75,8 +75,22 @@ double resident_bytes() {
     return static_cast<double>(resident) * 4096.0;
 }
 
+// This run's own folder under the temporary folder, so that two benchmark runs at once (ours
+// against another build's, say) never share a store; removed when the run ends.
+const fs::path& run_dir() {
+    struct folder {
+        fs::path path = fs::temp_directory_path() / ("brightlane-game-bench-" + std::to_string(getpid()));
+        ~folder() {
+            std::error_code ignored;
+            fs::remove_all(path, ignored);
+        }
+    };
+    static const folder run;
+    return run.path;
+}
+
 fs::path work_dir(const std::string& name) {
-    const fs::path dir = fs::temp_directory_path() / "brightlane-game-bench" / name;
+    const fs::path dir = run_dir() / name;
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;

@@ -31,7 +31,8 @@ template <class Word> bool same_words(const char* a, const char* b, std::size_t 
 }
 } // namespace name_match_detail
 
-inline bool same_text(std::string_view a, std::string_view b) {
+// Always inlined: it is a few instructions where it is used, and a call costs as much.
+[[gnu::always_inline]] inline bool same_text(std::string_view a, std::string_view b) {
     using namespace name_match_detail;
     const std::size_t n = a.size();
     if (n != b.size()) return false;

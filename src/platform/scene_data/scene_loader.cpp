@@ -10,6 +10,7 @@
 #include <iterator>
 #include <memory>
 #include <new>
+#include <optional>
 #include <nlohmann/json.hpp>
 
 #include "platform/scene_data/json_nesting.h"
@@ -97,6 +98,14 @@ constexpr transform_key transform_keys[] = {
     {"rotation", &game_object::set_local_euler}, // Euler degrees
     {"scale", &game_object::set_local_scale},
 };
+
+// The value of `j`'s key `key`, as scene_json::find gives it; the keys of every object and
+// component are compared here, a word at a time.
+std::optional<scene_json> member(const scene_json& j, std::string_view key) {
+    for (const auto& [k, value] : j.members())
+        if (same_text(k, key)) return value;
+    return std::nullopt;
+}
 
 // A name or a type name: a string, read as a view of the document.
 bool read_name(const scene_json& j, std::string_view& out, read_context& ctx) {
@@ -207,7 +216,7 @@ std::unique_ptr<game_object> tree_reader::read_object(const scene_json& j, std::
         return nullptr;
     }
     ctx_.set_field(list, index, ".name");
-    const auto name_value = j.find("name");
+    const auto name_value = member(j, "name");
     std::string_view name;
     if (!name_value) {
         ctx_.fail("required");
@@ -243,34 +252,34 @@ std::unique_ptr<game_object> tree_reader::read_object(const scene_json& j, std::
 }
 
 bool tree_reader::read_key(game_object& o, std::string_view key, const scene_json& value) {
-    if (key == "name") return true;
-    if (key == "tag") {
+    if (same_text(key, "name")) return true;
+    if (same_text(key, "tag")) {
         std::string_view tag;
         if (!read_name(value, tag, ctx_)) return false;
         o.tag = tag;
         return true;
     }
-    if (key == "active") {
+    if (same_text(key, "active")) {
         bool active = true;
         if (!read_field(value, active, ctx_)) return false;
         o.set_active(active); // detached: only the flag changes
         return true;
     }
     for (const transform_key& t : transform_keys)
-        if (key == t.key) {
+        if (same_text(key, t.key)) {
             vec3 v;
             if (!read_field(value, v, ctx_)) return false;
             (o.*t.set)(v);
             return true;
         }
     size_t count = 0;
-    if (key == "components") {
+    if (same_text(key, "components")) {
         if (!read_array(value, count, ctx_)) return false;
         for (size_t i = 0; i < count; ++i)
             if (!read_component(o, value[i], i)) return false;
         return true;
     }
-    if (key == "children") {
+    if (same_text(key, "children")) {
         if (!read_array(value, count, ctx_)) return false;
         for (size_t i = 0; i < count; ++i) {
             auto child = read_object(value[i], "children", index_label(i).view());
@@ -287,7 +296,7 @@ bool tree_reader::read_component(game_object& o, const scene_json& j, size_t ind
     ctx_.set_field("components", slot.view());
     if (!j.is_object()) return ctx_.fail_expected("an object", j);
     ctx_.set_field("components", slot.view(), ".type");
-    const auto type_value = j.find("type");
+    const auto type_value = member(j, "type");
     if (!type_value) return ctx_.fail("required");
     std::string_view type_name;
     if (!read_name(*type_value, type_name, ctx_)) return false;
@@ -298,7 +307,7 @@ bool tree_reader::read_component(game_object& o, const scene_json& j, size_t ind
     component& c = type->create_on(o);
     // In file order, so a later field can rely on an earlier one having been read.
     for (const auto& [key, value] : j.members()) {
-        if (key == "type") continue;
+        if (same_text(key, "type")) continue;
         ctx_.set_field(type_name, ".", key);
         const field_entry* field = type->find_field(key);
         if (!field) return ctx_.fail("unknown field");
