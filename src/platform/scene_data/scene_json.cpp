@@ -13,6 +13,7 @@
 #endif
 
 #include "platform/scene_data/json_nesting.h"
+#include "platform/scene_data/name_match.h"
 #include "platform/services/printable_text.h"
 
 namespace bl {
@@ -247,7 +248,7 @@ private:
                 // The key's text stays put: a view of the text, or of decoded text that has
                 // room for the whole text from its first string on.
                 const std::string_view name = key_at(stack_.size() - 1);
-                if (stop && same_key(name, *stop)) {
+                if (stop && same_text(name, *stop)) {
                     stack_.pop_back();
                     close(kind::object, base, (stack_.size() - base) / 2);
                     return *stopped = true;
@@ -271,9 +272,6 @@ private:
     using member_index = std::unique_ptr<std::unordered_map<std::string_view, std::size_t>>;
     static constexpr std::size_t members_scanned = 16;
 
-    static bool same_key(std::string_view a, std::string_view b) {
-        return a.size() == b.size() && (a.empty() || a[0] == b[0]) && a == b;
-    }
     std::string_view key_at(std::size_t slot) const { return doc_.text_of(stack_[slot]); }
     // A bit for a key's length and first byte: `key_marks` has those of an object's keys so
     // far, and a key whose bit is not set yet cannot have come before.
@@ -286,7 +284,7 @@ private:
         const std::size_t key = stack_.size() - 2;
         if (!members && key - base < 2 * members_scanned) {
             for (std::size_t i = base; maybe_again && i < key; i += 2)
-                if (same_key(key_at(i), name)) {
+                if (same_text(key_at(i), name)) {
                     replace_value(i);
                     return;
                 }
