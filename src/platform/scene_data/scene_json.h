@@ -68,10 +68,12 @@ public:
 private:
     friend class json_document;
     friend class json_parser;
+    // Trivial, so that the parser moves a container's entries as one block of bytes; a node
+    // made as node{} is a null.
     struct node {
-        kind type = kind::null;
-        bool owned = false;     // a string held by the document, not a view of the text
-        std::uint32_t size = 0; // a string's bytes, an array's elements, an object's members
+        kind type;
+        bool owned;         // a string held by the document, not a view of the text
+        std::uint32_t size; // a string's bytes, an array's elements, an object's members
         union {
             bool boolean;
             std::int64_t signed_integer;
