@@ -82,9 +82,14 @@ nlohmann::ordered_json to_nlohmann(scene_json v) {
 // read from and give the position past what they read, or nullptr where the text is not JSON:
 // the cursor so stays in a register, never stored between two bytes, and at_ is only the
 // reader's position between the values it is asked for.
+//
+// The text is a std::string, so a NUL byte follows its last one. No part of JSON is a NUL
+// byte, and nlohmann reads one as the end of the input: the readers stop at the one past the
+// end as at any byte that is not what they look for, and only those that read several bytes
+// at once (a string's scan, a literal, a UTF-8 sequence) look where the text ends.
 class json_parser {
 public:
-    json_parser(std::string_view text, std::size_t max_nesting, json_document& doc)
+    json_parser(const std::string& text, std::size_t max_nesting, json_document& doc)
         : at_(text.data()), end_(text.data() + text.size()), begin_(text.data()), max_nesting_(max_nesting), doc_(doc) {}
 
     // Past a byte order mark. A text too long for the nodes' 32-bit sizes (of strings, and
@@ -110,17 +115,17 @@ public:
     bool lone_object_before(std::string_view stop, bool& stopped) {
         start_document();
         const char* p = skip_space(at_);
-        return p != end_ && *p == '{' && moved_to(object(p, &stop, &stopped)) && end_document();
+        return *p == '{' && moved_to(object(p, &stop, &stopped)) && end_document();
     }
     // The next string, left on no stack.
     std::optional<std::string_view> lone_string() {
         const char* p = skip_space(at_);
-        if (p == end_ || *p != '"' || !moved_to(string(p))) return std::nullopt;
+        if (*p != '"' || !moved_to(string(p))) return std::nullopt;
         return doc_.text_of(*--top_);
     }
     bool enter(char bracket) {
         const char* p = skip_space(at_);
-        return p != end_ && *p == bracket && moved_to(open(p));
+        return *p == bracket && moved_to(open(p));
     }
     bool leave(char bracket) {
         if (!next_is(bracket)) return false;
@@ -130,11 +135,11 @@ public:
     // nlohmann reads a NUL byte as the end of the input, so whatever follows one is not read.
     bool at_end() {
         at_ = skip_space(at_);
-        return at_ == end_ || *at_ == '\0';
+        return *at_ == '\0';
     }
     bool next_is(char c) {
         at_ = skip_space(at_);
-        return at_ != end_ && *at_ == c && moved_to(at_ + 1);
+        return *at_ == c && moved_to(at_ + 1);
     }
 
 private:
@@ -151,16 +156,15 @@ private:
 
     // Past JSON's four spaces; any byte above ' ' is none of them.
     const char* skip_space(const char* p) const {
-        while (p != end_ && static_cast<unsigned char>(*p) <= ' ' && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t'))
-            ++p;
+        while (static_cast<unsigned char>(*p) <= ' ' && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t')) ++p;
         return p;
     }
     // Where `c` comes next past space, or nullptr. A compact text has no space, so `c` is
     // looked for first.
     const char* at(const char* p, char c) const {
-        if (p != end_ && *p == c) return p;
+        if (*p == c) return p;
         p = skip_space(p);
-        return p != end_ && *p == c ? p : nullptr;
+        return *p == c ? p : nullptr;
     }
     // Past space and `c` when `c` comes next.
     const char* past(const char* p, char c) const {
@@ -203,7 +207,6 @@ private:
     // Reads one value onto the stack.
     const char* value(const char* p) {
         p = skip_space(p);
-        if (p == end_) return nullptr;
         switch (*p) {
         case '"': return string(p);
         case '{': return object(p);
@@ -215,14 +218,14 @@ private:
         }
     }
 
-    // An array's element or an object member's value. Most are numbers and strings that
-    // follow without space, read here without a call into value() and its saving of
-    // registers; value() steps over any space.
+    // An array's element or an object member's value. Most are numbers, strings, arrays and
+    // objects that follow without space, read here without value()'s saving of registers and
+    // second dispatch; value() steps over any space.
     const char* entry(const char* p) {
-        if (p != end_) {
-            if (*p == '"') return string(p);
-            if (*p == '-' || is_digit(*p)) return number(p);
-        }
+        if (*p == '"') return string(p);
+        if (*p == '-' || is_digit(*p)) return number(p);
+        if (*p == '[') return array(p);
+        if (*p == '{') return object(p);
         return value(p);
     }
 
@@ -257,9 +260,8 @@ private:
     // Whether the next byte past space closes the container (past it), or a comma leads to
     // another entry (past it); anything else is not JSON (nullptr).
     const char* after_entry(const char* p, char bracket, bool& closed) const {
-        if (p != end_ && *p == ',') return p + 1;
+        if (*p == ',') return p + 1;
         p = skip_space(p);
-        if (p == end_) return nullptr;
         closed = *p == bracket;
         return closed || *p == ',' ? p + 1 : nullptr;
     }
@@ -358,7 +360,6 @@ private:
         const char* const start = p + 1;
         for (p = start;;) {
             p = plain_run_end(p);
-            if (p == end_) return nullptr;
             const auto c = static_cast<unsigned char>(*p);
             if (c == '"') {
                 node& n = push(kind::string);
@@ -399,8 +400,7 @@ private:
             if (stops != 0) return p + std::countr_zero(stops) / 8;
             p += 8;
         }
-        while (p != end_ && *p != '"' && *p != '\\' && static_cast<unsigned char>(*p) >= 0x20 &&
-               static_cast<unsigned char>(*p) < 0x80)
+        while (*p != '"' && *p != '\\' && static_cast<unsigned char>(*p) >= 0x20 && static_cast<unsigned char>(*p) < 0x80)
             ++p;
         return p;
     }
@@ -412,7 +412,7 @@ private:
         const auto text_size = static_cast<std::size_t>(end_ - begin_);
         if (doc_.owned_.capacity() < text_size) doc_.owned_.reserve(text_size);
         decoded_.assign(start, p);
-        while (p != end_) {
+        for (;;) {
             const auto c = static_cast<unsigned char>(*p);
             if (c == '"') {
                 doc_.own(n, decoded_);
@@ -427,7 +427,6 @@ private:
                 decoded_.append(from, p);
             }
         }
-        return nullptr;
     }
 
     // The escape at `p` (its backslash), decoded.
@@ -486,8 +485,8 @@ private:
     };
     // Reads digits (at least one); `fraction` digits lower the exponent.
     const char* gather(const char* p, decimal& d, bool fraction) const {
-        if (p == end_ || !is_digit(*p)) return nullptr;
-        for (; p != end_ && is_digit(*p); ++p) {
+        if (!is_digit(*p)) return nullptr;
+        for (; is_digit(*p); ++p) {
             const auto digit = static_cast<std::uint64_t>(*p - '0');
             if (d.significant == 19) {
                 d.exact = d.exact && digit == 0;
@@ -502,9 +501,10 @@ private:
         return p;
     }
 
-    // Past the digits at `p`, each added to `digits`.
-    const char* more_digits(const char* p, std::uint64_t& digits) const {
-        for (; p != end_ && is_digit(*p); ++p) digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+    // Past the digits at `p`, each added to `digits` (a byte below '0' wraps past 9).
+    static const char* more_digits(const char* p, std::uint64_t& digits) {
+        for (std::uint64_t digit; (digit = static_cast<unsigned char>(*p) - std::uint64_t{'0'}) <= 9; ++p)
+            digits = digits * 10 + digit;
         return p;
     }
 
@@ -523,20 +523,20 @@ private:
         std::uint64_t digits = 0;
         // A leading zero stands alone: a digit after it is where the number ends, which what
         // comes after a value then refuses.
-        if (p != end_ && *p == '0')
+        if (*p == '0')
             ++p;
         else
             p = more_digits(p, digits);
         const std::ptrdiff_t whole_digits = p - whole;
         if (whole_digits == 0) return nullptr;
         std::ptrdiff_t fraction_digits = 0;
-        if (p != end_ && *p == '.') {
+        if (*p == '.') {
             const char* fraction = ++p;
             p = more_digits(p, digits);
             fraction_digits = p - fraction;
             if (fraction_digits == 0) return nullptr;
         }
-        if (whole_digits + fraction_digits > 15 || (p != end_ && (*p == 'e' || *p == 'E'))) return nullptr;
+        if (whole_digits + fraction_digits > 15 || *p == 'e' || *p == 'E') return nullptr;
         node& n = push(kind::floating);
         if (fraction_digits == 0) return fitting_integer(digits, negative, n) ? p : nullptr;
         const double v = static_cast<double>(digits) / exact_powers_of_ten[fraction_digits];
@@ -549,22 +549,22 @@ private:
         const bool negative = *p == '-';
         if (negative) ++p;
         decimal d;
-        if (p != end_ && *p == '0')
+        if (*p == '0')
             ++p; // a leading zero stands alone; a digit after it ends the number
         else if (!(p = gather(p, d, false)))
             return nullptr;
         bool integral = true;
-        if (p != end_ && *p == '.') {
+        if (*p == '.') {
             if (!(p = gather(p + 1, d, true))) return nullptr;
             integral = false;
         }
         int written_exponent = 0;
-        if (p != end_ && (*p == 'e' || *p == 'E')) {
+        if (*p == 'e' || *p == 'E') {
             ++p;
-            const bool down = p != end_ && *p == '-';
-            if (p != end_ && (*p == '+' || *p == '-')) ++p;
-            if (p == end_ || !is_digit(*p)) return nullptr;
-            for (; p != end_ && is_digit(*p); ++p) written_exponent = std::min(written_exponent * 10 + (*p - '0'), 100000);
+            const bool down = *p == '-';
+            if (*p == '+' || *p == '-') ++p;
+            if (!is_digit(*p)) return nullptr;
+            for (; is_digit(*p); ++p) written_exponent = std::min(written_exponent * 10 + (*p - '0'), 100000);
             if (down) written_exponent = -written_exponent;
             integral = false;
         }
@@ -643,7 +643,7 @@ private:
     std::string decoded_;
 };
 
-json_document json_document::parse(std::string_view text, std::size_t max_nesting, outcome& result) {
+json_document json_document::parse(const std::string& text, std::size_t max_nesting, outcome& result) {
     json_document doc;
     // A scene file holds a value in every five or six bytes; a value needs at least two bytes,
     // so this is mostly room enough, and pages never touched cost nothing.
@@ -659,7 +659,7 @@ json_document json_document::parse(std::string_view text, std::size_t max_nestin
 
 // ---------------------------------------------------------------- piece by piece
 
-json_reader::json_reader(std::string_view text, std::size_t max_nesting)
+json_reader::json_reader(const std::string& text, std::size_t max_nesting)
     : parser_(std::make_unique<json_parser>(text, max_nesting, doc_)) {
     parser_->begin();
 }
