@@ -41,6 +41,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/runtime/object_pool.h"
 #include "platform/scene_data/scene_json.h"
 #include "platform/scene_data/scene_loader.h"
 #include "platform/ui/ui_system.h"
@@ -62,9 +63,13 @@ double median(std::vector<double> v) {
 }
 
 // Bytes the program holds from the allocator right now.
+// Bytes handed out: by malloc, where the object pool's chunks count as the pool's blocks in
+// use (malloc's own free memory is not counted either).
 double heap_bytes() {
     const struct mallinfo2 m = mallinfo2();
-    return static_cast<double>(m.uordblks + m.hblkhd);
+    const bl::object_pool::usage pool = bl::object_pool::this_thread_usage();
+    return static_cast<double>(m.uordblks + m.hblkhd) - static_cast<double>(pool.held_bytes) +
+           static_cast<double>(pool.used_bytes);
 }
 
 // Resident size, from /proc.

@@ -2,9 +2,14 @@
 // routines and their hosts, clocks and the fixed step, scene operations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/runtime/object_pool.h"
 #include "platform/runtime/runtime.h"
 #include "platform/services/debug_log.h"
 
@@ -496,3 +501,94 @@ TEST(Callback, EqualOnlyForSameObjectAndOperation) {
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- the object pool
+
+namespace {
+
+// Blocks of every size the pool gives, each filled with its own byte, with the size and
+// address kept to check them and give them back.
+struct pool_block {
+    void* at;
+    std::size_t bytes;
+    unsigned char fill;
+};
+
+std::vector<pool_block> fill_blocks(std::size_t count) {
+    std::vector<pool_block> blocks;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t bytes = 1 + i % 300; // past the largest pooled size too
+        pool_block b{bl::object_pool::allocate(bytes), bytes, static_cast<unsigned char>(i)};
+        std::memset(b.at, b.fill, b.bytes);
+        blocks.push_back(b);
+    }
+    return blocks;
+}
+
+// Each block still holds its own bytes (no two overlap) and starts where a type of its size
+// may start.
+void expect_intact(const std::vector<pool_block>& blocks) {
+    for (const pool_block& b : blocks) {
+        const auto address = reinterpret_cast<std::uintptr_t>(b.at);
+        ASSERT_EQ(address % (b.bytes % 16 == 0 ? 16 : b.bytes % 8 == 0 ? 8 : 1), 0u) << b.bytes;
+        const auto* bytes = static_cast<const unsigned char*>(b.at);
+        ASSERT_EQ(std::count(bytes, bytes + b.bytes, b.fill), static_cast<std::ptrdiff_t>(b.bytes)) << b.bytes;
+    }
+}
+
+void give_back(const std::vector<pool_block>& blocks) {
+    for (const pool_block& b : blocks) bl::object_pool::release(b.at, b.bytes);
+}
+
+} // namespace
+
+TEST(ObjectPool, GivesBlocksThatNeverOverlapAndReusesThoseGivenBack) {
+    const bl::object_pool::usage start = bl::object_pool::this_thread_usage();
+    auto blocks = fill_blocks(20000); // several chunks
+    expect_intact(blocks);
+    // Every other block goes back and comes again, from the blocks given back.
+    std::vector<pool_block> kept, again;
+    for (size_t i = 0; i < blocks.size(); ++i) (i % 2 ? kept : again).push_back(blocks[i]);
+    give_back(again);
+    const std::size_t held = bl::object_pool::this_thread_usage().held_bytes;
+    for (pool_block& b : again) {
+        b.at = bl::object_pool::allocate(b.bytes);
+        std::memset(b.at, b.fill, b.bytes);
+    }
+    expect_intact(kept);
+    expect_intact(again);
+    EXPECT_EQ(bl::object_pool::this_thread_usage().held_bytes, held);
+    give_back(kept);
+    give_back(again);
+    EXPECT_EQ(bl::object_pool::this_thread_usage().used_bytes, start.used_bytes);
+}
+
+TEST(ObjectPool, AWarmingHandsOverChunksThatHoldWhatIsWrittenAndBlocksGoBackOnAnyThread) {
+    std::vector<pool_block> blocks;
+    {
+        const bl::object_pool::warming warm;
+        blocks = fill_blocks(100000); // some 15 MB: chunks from the helper thread
+        expect_intact(blocks);
+    }
+    // Chunks faulted in ahead and not taken are the pool's now; blocks keep coming.
+    auto more = fill_blocks(1000);
+    expect_intact(blocks);
+    expect_intact(more);
+    std::thread([&] { give_back(blocks); }).join();
+    give_back(more);
+}
+
+TEST(ObjectPool, ObjectsAndComponentsLiveInIt) {
+    const std::ptrdiff_t before = bl::object_pool::this_thread_usage().used_bytes;
+    {
+        auto o = std::make_unique<game_object>("Pooled");
+        o->add_component<recorder>();
+        const std::ptrdiff_t used = bl::object_pool::this_thread_usage().used_bytes - before;
+        // Nothing else of the two is pooled: without pooling (the sanitizers' builds) none.
+        const auto block = [](std::size_t bytes) { return static_cast<std::ptrdiff_t>((bytes + 7) / 8 * 8); };
+        if (used != 0) {
+            EXPECT_EQ(used, block(sizeof(game_object)) + block(sizeof(recorder)));
+        }
+    }
+    EXPECT_EQ(bl::object_pool::this_thread_usage().used_bytes, before);
+}

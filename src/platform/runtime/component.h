@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <typeinfo>
 
+#include "platform/runtime/object_pool.h"
 #include "platform/runtime/routine.h"
 #include "platform/runtime/subscriptions.h"
 
@@ -29,7 +30,7 @@ using component_kind = std::uint16_t;
 component_kind next_component_kind();
 template <class T> inline const component_kind component_kind_of = next_component_kind();
 
-class component {
+class component : public pooled {
 public:
     virtual ~component() = default;
     component() = default;

@@ -14,6 +14,7 @@
 #include "platform/runtime/component.h"
 #include "platform/runtime/math.h"
 #include "platform/runtime/object_name.h"
+#include "platform/runtime/object_pool.h"
 #include "platform/runtime/ring_list.h"
 #include "platform/runtime/tag_name.h"
 
@@ -22,7 +23,7 @@ namespace bl {
 class scene;
 class world;
 
-class game_object {
+class game_object : public pooled {
 public:
     explicit game_object(std::string_view initial_name = {}) : name(initial_name) {}
     ~game_object();

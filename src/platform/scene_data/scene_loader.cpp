@@ -13,6 +13,7 @@
 #include <optional>
 #include <nlohmann/json.hpp>
 
+#include "platform/runtime/object_pool.h"
 #include "platform/scene_data/json_nesting.h"
 #include "platform/scene_data/name_match.h"
 #include "platform/services/printable_text.h"
@@ -581,8 +582,15 @@ std::unique_ptr<scene> read_whole_text(const type_registry& registry, const std:
     return scene_of(path, parts);
 }
 
+// From a text of this size on, the objects it makes are megabytes of fresh memory (about
+// twice the text's bytes), which a helper thread faults in ahead of them. Every shipped level
+// is far shorter.
+constexpr size_t warm_pool_from_bytes = size_t{1} << 20;
+
 std::unique_ptr<scene> read_scene_text(const type_registry& registry, const std::string& path, const std::string& text,
                                        std::string& error) {
+    std::optional<object_pool::warming> warm;
+    if (text.size() >= warm_pool_from_bytes) warm.emplace();
     if (auto s = read_usual_text(registry, path, text)) return s;
     return read_whole_text(registry, path, text, error);
 }
