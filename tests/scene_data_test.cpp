@@ -770,11 +770,27 @@ TEST(SceneData, NamesSharingTheirLengthAndEndsFindEachTheirOwn) {
         {R"(,{"type":"T_10_2"})", "components[72].type: unknown component type \"T_10_2\""},
         {R"(,{"type":"T_10_1","Vaeue":1})", "T_10_1.Vaeue: unknown field"},
         {R"(,{"type":"T_10_1","Valu":1})", "T_10_1.Valu: unknown field"},
+        {R"(,{"type":"T_10_1","Vague":1,"Vaeue":1})", "T_10_1.Vaeue: unknown field"},
+        // An object's key that differs from a known one ("position") only in the middle.
+        {R"(],"posXtion":[0,0,0],"children":[)", "posXtion: unknown key"},
     };
     for (const auto& [extra, line] : refused) {
         EXPECT_EQ(load_numbered(r, 3, extra, error), nullptr);
         EXPECT_EQ(error, "numbered.json: /All: " + line);
     }
+
+    // A component that gives its type's fields in another order than the ones before it, or
+    // its type last, still has each field read into its own member.
+    s = load_numbered(r, 1, R"(,{"type":"T_10_1","Value":7,"Vague":8},{"Vague":9,"Value":10,"type":"T_10_1"})",
+                      error);
+    ASSERT_NE(s, nullptr) << error;
+    std::vector<const Numbered_Base*> read;
+    for (const bl::component& c : s->root(0)->components()) read.push_back(dynamic_cast<const Numbered_Base*>(&c));
+    ASSERT_EQ(read.size(), numbered_types + 2u);
+    const Numbered_Base& swapped = *read[numbered_types];
+    const Numbered_Base& type_last = *read[numbered_types + 1];
+    EXPECT_EQ(std::pair(swapped.Value, swapped.Vague), std::pair(7, 8));
+    EXPECT_EQ(std::pair(type_last.Value, type_last.Vague), std::pair(10, 9));
 }
 
 // References that share their first steps with the one before, or only the first bytes of

@@ -32,16 +32,28 @@ bool float_of(const scene_json& j, float& out) {
     return true;
 }
 
-// A fixed number of numbers, as in [x, y, z].
-bool read_numbers(const scene_json& j, float* out, size_t count, read_context& ctx) {
+// Why `j` is not `count` numbers a float holds each; always false.
+[[gnu::cold, gnu::noinline]] bool refuse_numbers(const scene_json& j, size_t count, read_context& ctx) {
     if (!j.is_array() || j.size() != count)
         return ctx.fail_expected("an array of " + std::to_string(count) + " numbers", j);
+    float value = 0;
     for (size_t i = 0; i < count; ++i)
-        if (!float_of(j[i], out[i])) {
+        if (!float_of(j[i], value)) {
             auto at = ctx.element(i);
-            return read_field(j[i], out[i], ctx); // says why
+            return read_field(j[i], value, ctx); // says why
         }
-    return true;
+    return false; // not reached: a refused value has a reason
+}
+
+// A fixed number of numbers, as in [x, y, z]. A course holds hundreds of thousands, so the
+// error line is made apart, in refuse_numbers().
+[[gnu::always_inline]] inline bool read_numbers(const scene_json& j, float* out, size_t count, read_context& ctx) {
+    if (j.is_array() && j.size() == count) {
+        size_t read = 0;
+        while (read < count && float_of(j[read], out[read])) ++read;
+        if (read == count) return true;
+    }
+    return refuse_numbers(j, count, ctx);
 }
 
 // Finds the object a path names: at each step, the first object of that name. A path names
@@ -208,14 +220,13 @@ const object_template* read_context::find_template(std::string_view name) const 
 
 namespace {
 
-// The remembered value under `key` that `is_it` accepts, or else what `ask` answers,
+// The remembered value under `key`, or else what `ask` answers,
 // remembered in place of the oldest unless it is nothing. A value found moves one place to
 // the front, so the ones asked for most are found first.
-template <class Key, class Value, size_t Size, class Accept, class Ask>
-const Value* recall(std::array<std::pair<Key, const Value*>, Size>& entries, size_t& next, Key key, Accept is_it,
-                    Ask ask) {
+template <class Key, class Value, size_t Size, class Ask>
+const Value* recall(std::array<std::pair<Key, const Value*>, Size>& entries, size_t& next, Key key, Ask ask) {
     for (size_t i = 0; i < Size; ++i)
-        if (const auto [known_key, known] = entries[i]; known_key == key && known && is_it(*known)) {
+        if (const auto [known_key, known] = entries[i]; known_key == key && known) {
             if (i > 0) std::swap(entries[i], entries[i - 1]);
             return known;
         }
@@ -230,10 +241,7 @@ const Value* recall(std::array<std::pair<Key, const Value*>, Size>& entries, siz
 } // namespace
 
 const component_type* read_context::require_type(std::string_view name) {
-    const component_type* t = recall(
-        recent_types_.entries, recent_types_.next, name_key(name),
-        [&](const component_type& known) { return same_text(known.name(), name); },
-        [&] { return registry_.find_type(name); });
+    const component_type* t = registry_.find_type(name);
     if (!t) fail("unknown component type \"" + std::string(name) + "\"");
     return t;
 }
@@ -241,9 +249,7 @@ const component_type* read_context::require_type(std::string_view name) {
 const enum_type* read_context::find_enum(const std::type_info& type) {
     // A type's type_info stays where it is for the whole run, so the same address is the
     // same type; another address of the same type only asks the registry again.
-    return recall(
-        recent_enums_.entries, recent_enums_.next, &type, [](const enum_type&) { return true; },
-        [&] { return registry_.find_enum(type); });
+    return recall(recent_enums_.entries, recent_enums_.next, &type, [&] { return registry_.find_enum(type); });
 }
 
 std::string_view read_context::type_name(std::type_index type) const {
@@ -282,8 +288,7 @@ bool read_context::resolve(const std::vector<game_object*>& roots) {
     return true;
 }
 
-void read_context::bind_inside(game_object& object, std::string_view path, size_t first) {
-    if (first == pending_.size()) return;
+void read_context::bind_pending_inside(game_object& object, std::string_view path, size_t first) {
     static const std::vector<game_object*> no_roots;
     path_finder paths(no_roots);
     size_t kept = first;
@@ -323,19 +328,27 @@ bool read_path(const scene_json& j, std::string_view& out, read_context& ctx) {
 
 namespace field_detail {
 
-bool read_enum(const scene_json& j, const std::type_info& type, std::int64_t& out, read_context& ctx) {
-    const enum_type* e = ctx.find_enum(type);
+// Why `j` names no value of `e` (nullptr: the enum is not registered); always false.
+[[gnu::cold, gnu::noinline]] bool refuse_enum(const scene_json& j, const enum_type* e, read_context& ctx) {
     if (!e) return ctx.fail("the field's enum type is not registered");
     if (!j.is_string()) return ctx.fail_expected("a " + e->name + " name", j);
-    const std::string_view name = j.string();
-    for (const auto& [value_name, value] : e->values)
-        if (same_text(value_name, name)) {
-            out = value;
-            return true;
-        }
     std::string names;
-    for (const auto& [value_name, value] : e->values) names += (names.empty() ? "" : ", ") + value_name;
-    return ctx.fail("unknown " + e->name + " \"" + std::string(name) + "\" (one of: " + names + ")");
+    for (const enum_value& v : e->values) names += (names.empty() ? "" : ", ") + v.name;
+    return ctx.fail("unknown " + e->name + " \"" + std::string(j.string()) + "\" (one of: " + names + ")");
+}
+
+bool read_enum(const scene_json& j, const std::type_info& type, std::int64_t& out, read_context& ctx) {
+    const enum_type* e = ctx.find_enum(type);
+    if (e && j.is_string()) {
+        const std::string_view name = j.string();
+        const std::uint32_t key = name_key(name);
+        for (const enum_value& v : e->values)
+            if (v.key == key && same_text(v.name, name)) {
+                out = v.value;
+                return true;
+            }
+    }
+    return refuse_enum(j, e, ctx);
 }
 
 } // namespace field_detail

@@ -67,6 +67,8 @@ public:
         field_parts_[2] = last;
         field_suffix_.clear();
     }
+    // Replaces the label's last part: the field of one component after another.
+    void set_field_end(std::string_view last) { field_parts_[2] = last; }
     // Objects read for a template are labelled "PATH (template NAME)".
     void set_template(std::string name) { template_ = std::move(name); }
 
@@ -129,7 +131,9 @@ public:
     // objects they touch are still in the cache; resolve() would find them long gone. Each
     // binds to what resolve() would give it. One that does not bind is left to resolve(),
     // which refuses the file for it in its turn.
-    void bind_inside(game_object& object, std::string_view path, size_t first);
+    void bind_inside(game_object& object, std::string_view path, size_t first) {
+        if (first != pending_.size()) bind_pending_inside(object, path, first);
+    }
 
 private:
     struct pending {
@@ -139,6 +143,7 @@ private:
         binder bind;
         bool tried = false; // by bind_inside(), which leaves it to resolve()
     };
+    void bind_pending_inside(game_object& object, std::string_view path, size_t first);
     std::string object_label(std::string_view object) const;
     std::string field_label() const;
 
@@ -153,15 +158,13 @@ private:
     std::vector<pending> pending_;
     std::string labels_; // each pending reference's object and field labels, one after the other
 
-    // The registry's latest answers, each under a key that is cheap to compare: a type
-    // under its name_key(), an enum under the address of its type_info. A file names the
-    // same few types and enums again and again (a course repeats a handful), and scanning
-    // the few remembered ones costs less than hashing a name for each component and value.
+    // The registry's latest answers about enums, each under the address of its type_info: a
+    // file names the same few enums again and again, and scanning the few remembered ones
+    // costs less than hashing a type's name for each value.
     template <class Key, class Value, size_t Size> struct recent {
         std::array<std::pair<Key, const Value*>, Size> entries{};
         size_t next = 0; // the oldest, replaced first
     };
-    recent<std::uint32_t, component_type, 16> recent_types_;
     recent<const std::type_info*, enum_type, 8> recent_enums_;
 };
 

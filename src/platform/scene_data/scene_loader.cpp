@@ -5,6 +5,7 @@
 #endif
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
@@ -101,11 +102,17 @@ constexpr transform_key transform_keys[] = {
 };
 
 // The value of `j`'s key `key`, as scene_json::find gives it; the keys of every object and
-// component are compared here, a word at a time.
-std::optional<scene_json> member(const scene_json& j, std::string_view key) {
+// component are compared here, a word at a time. The game's files give an object's name and
+// a component's type first, which is looked at before the call.
+std::optional<scene_json> member_elsewhere(const scene_json& j, std::string_view key) {
     for (const auto& [k, value] : j.members())
         if (same_text(k, key)) return value;
     return std::nullopt;
+}
+[[gnu::always_inline]] inline std::optional<scene_json> member(const scene_json& j, std::string_view key) {
+    if (j.size() > 0)
+        if (const auto first = j.member_at(0); same_text(first.key, key)) return first.value;
+    return member_elsewhere(j, key);
 }
 
 // A name or a type name: a string, read as a view of the document.
@@ -201,7 +208,25 @@ private:
         bool reachable = true;
     };
 
+    // A type this file's components have, with the fields its last component gave, in
+    // their order: the components of one type mostly give the same ones in the same order
+    // (a course holds thousands alike), so each is found by comparing one name.
+    struct known_type {
+        std::uint32_t name_key = 0; // of its name
+        const component_type* type = nullptr;
+        std::array<const field_entry*, 8> fields{};
+        // The field named `key`, the member at `at` of its component.
+        const field_entry* field_at(size_t at, std::string_view key);
+    };
+    // The registered type of that name; nullptr (with the error) when there is none.
+    known_type* known_type_of(std::string_view name);
+
     read_context ctx_;
+    // By name_key(), in a table of open addressing at most half full; past that, the one
+    // spare place is used again for each type asked for.
+    std::array<known_type, 32> known_{};
+    size_t known_count_ = 0;
+    known_type spare_;
     std::string path_; // of the object being read, "" above the roots
     std::vector<list_state> lists_{1}; // the roots, then the children of each object being read
     size_t depth_ = 0;                 // of the object being read in lists_
@@ -240,8 +265,8 @@ std::unique_ptr<game_object> tree_reader::read_object(const scene_json& j, std::
     lists_[depth_ + 1].reachable = reachable;
     const size_t first_pending = ctx_.pending_count();
     ++depth_;
+    ctx_.set_object(path_);
     for (const auto& [key, value] : j.members()) {
-        ctx_.set_object(path_);
         ctx_.set_field(key);
         if (!read_key(*object, key, value)) return nullptr;
     }
@@ -253,41 +278,61 @@ std::unique_ptr<game_object> tree_reader::read_object(const scene_json& j, std::
 }
 
 bool tree_reader::read_key(game_object& o, std::string_view key, const scene_json& value) {
-    if (same_text(key, "name")) return true;
-    if (same_text(key, "tag")) {
-        std::string_view tag;
-        if (!read_name(value, tag, ctx_)) return false;
-        o.tag = tag;
-        return true;
-    }
-    if (same_text(key, "active")) {
-        bool active = true;
-        if (!read_field(value, active, ctx_)) return false;
-        o.set_active(active); // detached: only the flag changes
-        return true;
-    }
-    for (const transform_key& t : transform_keys)
-        if (same_text(key, t.key)) {
-            vec3 v;
-            if (!read_field(value, v, ctx_)) return false;
-            (o.*t.set)(v);
+    // The key's name_key() word tells which known key it can only be; the text says whether
+    // it is that one.
+    size_t count = 0;
+    switch (name_key(key)) {
+    case name_key("name"):
+        if (same_text(key, "name")) return true;
+        break;
+    case name_key("tag"):
+        if (same_text(key, "tag")) {
+            std::string_view tag;
+            if (!read_name(value, tag, ctx_)) return false;
+            o.tag = tag;
             return true;
         }
-    size_t count = 0;
-    if (same_text(key, "components")) {
-        if (!read_array(value, count, ctx_)) return false;
-        for (size_t i = 0; i < count; ++i)
-            if (!read_component(o, value[i], i)) return false;
-        return true;
-    }
-    if (same_text(key, "children")) {
-        if (!read_array(value, count, ctx_)) return false;
-        for (size_t i = 0; i < count; ++i) {
-            auto child = read_object(value[i], "children", index_label(i).view());
-            if (!child) return false;
-            o.add_child(std::move(child)); // detached: nothing joins a world
+        break;
+    case name_key("active"):
+        if (same_text(key, "active")) {
+            bool active = true;
+            if (!read_field(value, active, ctx_)) return false;
+            o.set_active(active); // detached: only the flag changes
+            return true;
         }
-        return true;
+        break;
+    case name_key("position"):
+    case name_key("rotation"):
+    case name_key("scale"):
+        for (const transform_key& t : transform_keys)
+            if (same_text(key, t.key)) {
+                vec3 v;
+                if (!read_field(value, v, ctx_)) return false;
+                (o.*t.set)(v);
+                return true;
+            }
+        break;
+    case name_key("components"):
+        if (same_text(key, "components")) {
+            if (!read_array(value, count, ctx_)) return false;
+            for (size_t i = 0; i < count; ++i)
+                if (!read_component(o, value[i], i)) return false;
+            return true;
+        }
+        break;
+    case name_key("children"):
+        if (same_text(key, "children")) {
+            if (!read_array(value, count, ctx_)) return false;
+            for (size_t i = 0; i < count; ++i) {
+                auto child = read_object(value[i], "children", index_label(i).view());
+                if (!child) return false;
+                o.add_child(std::move(child)); // detached: nothing joins a world
+            }
+            ctx_.set_object(path_); // the children's reading moved it, and path_ too
+            return true;
+        }
+        break;
+    default: break;
     }
     return ctx_.fail("unknown key");
 }
@@ -301,20 +346,49 @@ bool tree_reader::read_component(game_object& o, const scene_json& j, size_t ind
     if (!type_value) return ctx_.fail("required");
     std::string_view type_name;
     if (!read_name(*type_value, type_name, ctx_)) return false;
-    const component_type* type = ctx_.require_type(type_name);
-    if (!type) return false;
-    if (!type->placeable()) return ctx_.fail(std::string(type_name) + " is abstract and cannot be placed on an object");
+    known_type* known = known_type_of(type_name);
+    if (!known) return false;
+    if (!known->type->placeable())
+        return ctx_.fail(std::string(type_name) + " is abstract and cannot be placed on an object");
 
-    component& c = type->create_on(o);
-    // In file order, so a later field can rely on an earlier one having been read.
-    for (const auto& [key, value] : j.members()) {
-        if (same_text(key, "type")) continue;
-        ctx_.set_field(type_name, ".", key);
-        const field_entry* field = type->find_field(key);
+    component& c = known->type->create_on(o);
+    ctx_.set_field(type_name, ".");
+    // In file order, so a later field can rely on an earlier one having been read. The type
+    // is the one key that is no field; a key comes once in a document, so when the type
+    // comes first, no other key is compared with it.
+    const bool type_first = same_text(j.member_at(0).key, "type");
+    for (size_t at = type_first ? 1 : 0; at < j.size(); ++at) {
+        const auto [key, value] = j.member_at(at);
+        if (!type_first && same_text(key, "type")) continue;
+        ctx_.set_field_end(key);
+        const field_entry* field = known->field_at(at, key);
         if (!field) return ctx_.fail("unknown field");
         if (!field->read(c, value, ctx_)) return false;
     }
     return true;
+}
+
+tree_reader::known_type* tree_reader::known_type_of(std::string_view name) {
+    const std::uint32_t key = name_key(name);
+    const size_t mask = known_.size() - 1;
+    static_assert(std::tuple_size_v<decltype(known_)> == 32, "the first place is the key's top five bits, mixed");
+    size_t i = (key * 0x9E3779B1u) >> 27;
+    for (; known_[i].type; i = (i + 1) & mask)
+        if (known_[i].name_key == key && same_text(known_[i].type->name(), name)) return &known_[i];
+    const component_type* type = ctx_.require_type(name);
+    if (!type) return nullptr;
+    known_type& place = 2 * (known_count_ + 1) <= known_.size() ? known_[i] : spare_;
+    if (&place != &spare_) ++known_count_;
+    place = {key, type, {}};
+    return &place;
+}
+
+const field_entry* tree_reader::known_type::field_at(size_t at, std::string_view key) {
+    if (at >= fields.size()) return type->find_field(key);
+    const field_entry*& field = fields[at];
+    // The same name is the same field: the first of that name, which find_field() gives.
+    if (!field || !same_text(field->name, key)) field = type->find_field(key);
+    return field;
 }
 
 // A template of a scene file: a copy of its part of the file, built afresh (and its

@@ -77,9 +77,15 @@ private:
     alignas(std::max_align_t) unsigned char member_[2 * sizeof(void*)];
 };
 
+struct enum_value {
+    std::string name;
+    std::uint32_t key; // name_key(name)
+    std::int64_t value;
+};
+
 struct enum_type {
     std::string name;
-    std::vector<std::pair<std::string, std::int64_t>> values;
+    std::vector<enum_value> values;
 };
 
 class component_type {
@@ -99,7 +105,15 @@ public:
 private:
     friend class type_registry;
     template <class T> friend class type_builder;
-    template <class E> const E* find(std::vector<E> component_type::*entries, std::string_view name) const;
+    const component_type* base() const;
+    // This type's own field of that name (and name_key()), if any.
+    const field_entry* own_field(std::uint32_t key, std::string_view name) const;
+    // Enters the last field added into field_slots_, keeping the first of a name.
+    void index_last_field();
+    void place_field(std::size_t f); // into a free place of field_slots_
+    static std::size_t field_slot(std::uint32_t key, unsigned bits) {
+        return (key * 0x9E3779B1u) >> (32 - bits);
+    }
 
     std::string name_;
     const type_registry* registry_ = nullptr;
@@ -107,6 +121,11 @@ private:
     component* (*create_)(game_object&) = nullptr;
     component* (*first_)(const game_object&) = nullptr;
     std::vector<field_entry> fields_;
+    // The own fields by name_key(), looked up for every field of every component a file
+    // holds: a table of open addressing of 2^field_bits_ places, at most half full, each
+    // the field's place in fields_ plus one (0 is free).
+    std::vector<std::uint16_t> field_slots_;
+    unsigned field_bits_ = 0;
     std::vector<operation_entry> operations_;
 };
 
@@ -121,6 +140,7 @@ public:
                                      "bool, std::string, vec2, vec3, a registered enum, game_object*, a "
                                      "component pointer, const object_template*, callback, or a vector of those");
         type_.fields_.push_back(field_entry(std::move(name), member, std::type_identity<T>()));
+        type_.index_last_field();
         return *this;
     }
 
@@ -165,7 +185,8 @@ public:
         enum_type& e = enums_[typeid(E)];
         e.name = std::move(name);
         e.values.clear();
-        for (const auto& [value_name, value] : values) e.values.emplace_back(value_name, static_cast<std::int64_t>(value));
+        for (const auto& [value_name, value] : values)
+            e.values.push_back({value_name, name_key(value_name), static_cast<std::int64_t>(value)});
     }
 
     const component_type* find_type(std::string_view name) const;

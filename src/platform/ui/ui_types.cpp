@@ -10,15 +10,36 @@
 
 namespace bl {
 
-bool read_field(const scene_json& j, color& out, read_context& ctx) {
+namespace {
+
+// A channel of a colour, read into `out`; false for anything but a number from 0 to 1.
+bool channel_of(const scene_json& j, float& out) {
+    if (!j.is_number()) return false;
+    out = static_cast<float>(j.number());
+    return out >= 0 && out <= 1;
+}
+
+// Why `j` is not a colour; always false.
+[[gnu::cold, gnu::noinline]] bool refuse_color(const scene_json& j, read_context& ctx) {
     if (!j.is_array() || (j.size() != 3 && j.size() != 4))
         return ctx.fail("expected a colour [r, g, b] or [r, g, b, a], got " + j.dump());
-    float c[4] = {1, 1, 1, 1};
     for (size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number()) return ctx.fail("colour channels are numbers, got " + j.dump());
-        c[i] = static_cast<float>(j[i].number());
-        if (!(c[i] >= 0 && c[i] <= 1)) return ctx.fail("colour channels are between 0 and 1, got " + j.dump());
+        float c = 0;
+        if (!channel_of(j[i], c)) return ctx.fail("colour channels are between 0 and 1, got " + j.dump());
     }
+    return false; // not reached: a refused value has a reason
+}
+
+} // namespace
+
+// A level holds tens of thousands of colours, so the error line is made apart, in refuse_color().
+bool read_field(const scene_json& j, color& out, read_context& ctx) {
+    float c[4] = {1, 1, 1, 1};
+    const size_t size = j.is_array() ? j.size() : 0;
+    if (size != 3 && size != 4) return refuse_color(j, ctx);
+    for (size_t i = 0; i < size; ++i)
+        if (!channel_of(j[i], c[i])) return refuse_color(j, ctx);
     out = {c[0], c[1], c[2], c[3]};
     return true;
 }
