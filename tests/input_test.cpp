@@ -226,8 +226,9 @@ TEST_F(Joystick, DeadZoneAndRadiusComeFromSceneData) {
     bl::template_table templates;
     bl::read_context ctx(reg, templates, "main.json");
     bl::json_document::outcome parsed;
-    const auto dead_zone = bl::json_document::parse("35", 1, parsed);
-    const auto scale = bl::json_document::parse("50", 1, parsed);
+    const std::string dead_zone_text = "35", scale_text = "50";
+    const auto dead_zone = bl::json_document::parse(dead_zone_text, 1, parsed);
+    const auto scale = bl::json_document::parse(scale_text, 1, parsed);
     ASSERT_TRUE(type->find_field("Dead_Zone")->read(*joystick, dead_zone.root(), ctx));
     ASSERT_TRUE(type->find_field("Joystick_Scale")->read(*joystick, scale.root(), ctx));
 

@@ -148,6 +148,8 @@ const std::string json_cases[] = {
     "\"0123456789abcde\\\"0123456\\\\\"", "\"0123456789\tabcdefgh\"", "\"0123456789abcdef\x80xyz0123456789\"",
     "\"0123456789abcdef\x7F\x01\"", "\"0123456789abcdef01234567",
     std::string("[1]\0 trailing text after a NUL", 30), std::string("{\"a\":\"b\"}\0\0", 11),
+    // values that end where the text ends, or at a NUL
+    "7", "-0.25", "0", "123456789012345", "false", std::string("1\0.5", 4),
     // refused
     "", " ", "[", "]", "[1,]", "[1 2]", "{\"a\" 1}", "{\"a\":}", "{1: 2}", "{\"a\": 1,}", "[1]]", "[1] x",
     "01", "1.", ".5", "-", "+1", "1e", "1e+", "0x10", "NaN", "Infinity", "tru", "nul", "True", "1e400", "-1e400",
@@ -155,6 +157,9 @@ const std::string json_cases[] = {
     "\"\\ud83d\\u0041\"", "\"\\ude00\"", "\"\xC0\x80\"", "\"\xC1\xBF\"", "\"\xE0\x80\x80\"",
     "\"\xED\xA0\x80\"", "\"\xF0\x80\x80\x80\"", "\"\xF4\x90\x80\x80\"", "\"\xF5\x80\x80\x80\"",
     "\"\xC3\"", "\"\xE2\x82\"", "\"\x80\"", "\xEF\xBB{}", std::string("\0[1]", 4), "[1]/* comment */",
+    // cut off where the text ends, or at a NUL inside it
+    "-0.", "1e5e", "[1", "[1,", "{\"a\"", "{\"a\":", "{\"a\":1", "\"ab\\", "\"ab\\n", "\"\\u00", "\"\\ud83d\\", "fals",
+    std::string("[1,\0 2]", 7), std::string("\"a\0b\"", 5), std::string("{\"a\0\": 1}", 10),
 };
 
 TEST(SceneJson, ReadsEveryTextAsNlohmannDoes) {
@@ -191,8 +196,8 @@ TEST(SceneJson, ALongStringStopsWhereverItsFirstSpecialByteIs) {
 
 TEST(SceneJson, KeepsIntegersApartFromFloatsAndTheLastOfARepeatedKey) {
     bl::json_document::outcome parsed;
-    const bl::json_document doc =
-        bl::json_document::parse("{\"n\": [3, -3, 3.0, 18446744073709551616], \"k\": 1, \"k\": \"again\"}", 4, parsed);
+    const std::string text = "{\"n\": [3, -3, 3.0, 18446744073709551616], \"k\": 1, \"k\": \"again\"}";
+    const bl::json_document doc = bl::json_document::parse(text, 4, parsed);
     ASSERT_TRUE(parsed.parsed);
     const bl::scene_json n = *doc.root().find("n");
     EXPECT_TRUE(n[0].is_number_unsigned());

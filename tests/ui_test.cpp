@@ -2,6 +2,7 @@
 // and a touch travelling from the UI through Screen_Touch into Input_Control's listeners.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -450,7 +451,8 @@ TEST_F(Ui, ColourFieldsReadThreeOrFourChannelsAndRefuseOthers) {
     bl::template_table templates;
 
     bl::json_document::outcome parsed;
-    const auto json = [&](const char* text) { return bl::json_document::parse(text, 2, parsed); };
+    std::deque<std::string> texts; // each document's text, kept while the test runs
+    const auto json = [&](const char* text) { return bl::json_document::parse(texts.emplace_back(text), 2, parsed); };
 
     bl::read_context ok(reg, templates, "main.json");
     ASSERT_TRUE(field->read(*image, json("[0.5, 0.25, 1]").root(), ok));

@@ -1,5 +1,6 @@
 #include "platform/scene_data/scene_json.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -77,9 +78,18 @@ nlohmann::ordered_json to_nlohmann(scene_json v) {
 
 // ---------------------------------------------------------------- the parser
 
+// Recursive descent over the text. The readers of the parts of a value take the position to
+// read from and give the position past what they read, or nullptr where the text is not JSON:
+// the cursor so stays in a register, never stored between two bytes, and at_ is only the
+// reader's position between the values it is asked for.
+//
+// The text is a std::string, so a NUL byte follows its last one. No part of JSON is a NUL
+// byte, and nlohmann reads one as the end of the input: the readers stop at the one past the
+// end as at any byte that is not what they look for, and only those that read several bytes
+// at once (a string's scan, a literal, a UTF-8 sequence) look where the text ends.
 class json_parser {
 public:
-    json_parser(std::string_view text, std::size_t max_nesting, json_document& doc)
+    json_parser(const std::string& text, std::size_t max_nesting, json_document& doc)
         : at_(text.data()), end_(text.data() + text.size()), begin_(text.data()), max_nesting_(max_nesting), doc_(doc) {}
 
     // Past a byte order mark. A text too long for the nodes' 32-bit sizes (of strings, and
@@ -98,26 +108,24 @@ public:
     // The next value, as the whole of the document.
     bool lone_value() {
         start_document();
-        return value() && end_document();
+        return moved_to(value(at_)) && end_document();
     }
     // The next object as far as the key `stop`, as the whole of the document (see
     // json_reader::object_before).
     bool lone_object_before(std::string_view stop, bool& stopped) {
         start_document();
-        skip_space();
-        return at_ != end_ && *at_ == '{' && object(&stop, &stopped) && end_document();
+        const char* p = skip_space(at_);
+        return *p == '{' && moved_to(object(p, &stop, &stopped)) && end_document();
     }
     // The next string, left on no stack.
     std::optional<std::string_view> lone_string() {
-        skip_space();
-        if (at_ == end_ || *at_ != '"' || !string()) return std::nullopt;
-        const std::string_view text = doc_.text_of(stack_.back());
-        stack_.pop_back();
-        return text;
+        const char* p = skip_space(at_);
+        if (*p != '"' || !moved_to(string(p))) return std::nullopt;
+        return doc_.text_of(*--top_);
     }
     bool enter(char bracket) {
-        skip_space();
-        return at_ != end_ && *at_ == bracket && open();
+        const char* p = skip_space(at_);
+        return *p == bracket && moved_to(open(p));
     }
     bool leave(char bracket) {
         if (!next_is(bracket)) return false;
@@ -126,145 +134,186 @@ public:
     }
     // nlohmann reads a NUL byte as the end of the input, so whatever follows one is not read.
     bool at_end() {
-        skip_space();
-        return at_ == end_ || *at_ == '\0';
+        at_ = skip_space(at_);
+        return *at_ == '\0';
     }
     bool next_is(char c) {
-        skip_space();
-        if (at_ == end_ || *at_ != c) return false;
-        ++at_;
-        return true;
+        at_ = skip_space(at_);
+        return *at_ == c && moved_to(at_ + 1);
     }
 
 private:
     using node = scene_json::node;
     using kind = scene_json::kind;
 
-    // A value read is a node on the stack until its array or object is complete.
-    node& add(kind type) {
-        node& n = stack_.emplace_back();
-        n.type = type;
-        return n;
+    // The reader stands at `p` unless the text was not JSON there (p is null); a value that is
+    // not JSON leaves it where the value would have started.
+    bool moved_to(const char* p) {
+        if (!p) return false;
+        at_ = p;
+        return true;
     }
 
-    void skip_space() {
-        // Past JSON's four spaces; any byte above ' ' is none of them.
-        while (at_ != end_ && static_cast<unsigned char>(*at_) <= ' ' &&
-               (*at_ == ' ' || *at_ == '\n' || *at_ == '\r' || *at_ == '\t'))
-            ++at_;
+    // Past JSON's four spaces; any byte above ' ' is none of them.
+    const char* skip_space(const char* p) const {
+        while (static_cast<unsigned char>(*p) <= ' ' && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t')) ++p;
+        return p;
     }
+    // Where `c` comes next past space, or nullptr. A compact text has no space, so `c` is
+    // looked for first.
+    const char* at(const char* p, char c) const {
+        if (*p == c) return p;
+        p = skip_space(p);
+        return *p == c ? p : nullptr;
+    }
+    // Past space and `c` when `c` comes next.
+    const char* past(const char* p, char c) const {
+        p = at(p, c);
+        return p ? p + 1 : nullptr;
+    }
+
+    // ------------------------------------------------------------ the stack
+
+    // A value read is a node on the stack until its array or object is complete. The stack's
+    // nodes are all of stack_ (it grows by doubling); those below top_ are in use.
+    node& push(kind type) {
+        if (top_ == stack_end_) grow_stack();
+        node& n = *top_++;
+        n.type = type;
+        n.owned = false;
+        n.size = 0;
+        return n;
+    }
+    void grow_stack() {
+        const std::size_t used = stack_size();
+        stack_.resize(std::max<std::size_t>(64, 2 * stack_.size()));
+        top_ = stack_.data() + used;
+        stack_end_ = stack_.data() + stack_.size();
+    }
+    std::size_t stack_size() const { return static_cast<std::size_t>(top_ - stack_.data()); }
+
     void start_document() {
         doc_.nodes_.clear();
-        stack_.clear();
+        top_ = stack_.data();
     }
     // The value read is the document's root.
     bool end_document() {
-        doc_.nodes_.push_back(stack_.back());
-        stack_.pop_back();
+        doc_.nodes_.push_back(*--top_);
         return true;
     }
+
+    // ------------------------------------------------------------ values
 
     // Reads one value onto the stack.
-    bool value() {
-        skip_space();
-        if (at_ == end_) return false;
-        switch (*at_) {
-        case '{': return object();
-        case '[': return array();
-        case '"': return string();
-        case 't': add(kind::boolean).boolean = true; return literal("true");
-        case 'f': add(kind::boolean).boolean = false; return literal("false");
-        case 'n': add(kind::null); return literal("null");
-        default: return number();
+    const char* value(const char* p) {
+        p = skip_space(p);
+        switch (*p) {
+        case '"': return string(p);
+        case '{': return object(p);
+        case '[': return array(p);
+        case 't': push(kind::boolean).boolean = true; return literal(p, "true");
+        case 'f': push(kind::boolean).boolean = false; return literal(p, "false");
+        case 'n': push(kind::null); return literal(p, "null");
+        default: return number(p);
         }
     }
 
-    // An array's element or an object member's value. Most are numbers and strings, read
-    // here without a call into value() and its saving of registers.
-    bool entry() {
-        skip_space();
-        if (at_ != end_) {
-            if (*at_ == '"') return string();
-            if (*at_ == '-' || is_digit(*at_)) return number();
-        }
-        return value();
+    // An array's element or an object member's value. Most are numbers, strings, arrays and
+    // objects that follow without space, read here without value()'s saving of registers and
+    // second dispatch; value() steps over any space.
+    const char* entry(const char* p) {
+        if (*p == '"') return string(p);
+        if (*p == '-' || is_digit(*p)) return number(p);
+        if (*p == '[') return array(p);
+        if (*p == '{') return object(p);
+        return value(p);
     }
 
-    bool literal(std::string_view word) {
-        if (static_cast<std::size_t>(end_ - at_) < word.size() || std::memcmp(at_, word.data(), word.size()) != 0)
-            return false;
-        at_ += word.size();
-        return true;
+    const char* literal(const char* p, std::string_view word) const {
+        if (static_cast<std::size_t>(end_ - p) < word.size() || std::memcmp(p, word.data(), word.size()) != 0)
+            return nullptr;
+        return p + word.size();
     }
 
     // ------------------------------------------------------------ arrays and objects
 
-    bool open() {
+    const char* open(const char* p) {
         if (++depth_ > max_nesting_) {
-            too_deep_at_ = static_cast<std::size_t>(at_ - begin_);
-            return false;
+            too_deep_at_ = static_cast<std::size_t>(p - begin_);
+            return nullptr;
         }
-        ++at_;
-        return true;
+        return p + 1;
     }
-    // The entries gathered on the stack since `base` move to the document, side by side, and
-    // the container takes their place on the stack.
-    void close(kind type, std::size_t base, std::size_t count) {
-        node container;
-        container.type = type;
-        container.first = doc_.nodes_.size();
-        container.size = static_cast<std::uint32_t>(count);
-        doc_.nodes_.insert(doc_.nodes_.end(), stack_.begin() + static_cast<std::ptrdiff_t>(base), stack_.end());
-        stack_.resize(base);
-        stack_.push_back(container);
+    // The entries gathered on the stack since `base` move to the document, side by side (the
+    // node is trivial, so they move as one block of bytes), and the container of `size`
+    // elements or members takes their place on the stack.
+    void close(kind type, std::size_t base, std::size_t size) {
+        node* const entries = stack_.data() + base;
+        const std::size_t first = doc_.nodes_.size();
+        doc_.nodes_.insert(doc_.nodes_.end(), entries, top_);
+        top_ = entries;
+        node& container = push(type);
+        container.first = first;
+        container.size = static_cast<std::uint32_t>(size);
     }
 
-    bool array() {
-        if (!open()) return false;
-        const std::size_t base = stack_.size();
-        if (!next_is(']')) {
-            do {
-                if (!entry()) return false;
-            } while (next_is(','));
-            if (!next_is(']')) return false;
+    // Whether the next byte past space closes the container (past it), or a comma leads to
+    // another entry (past it); anything else is not JSON (nullptr).
+    const char* after_entry(const char* p, char bracket, bool& closed) const {
+        if (*p == ',') return p + 1;
+        p = skip_space(p);
+        closed = *p == bracket;
+        return closed || *p == ',' ? p + 1 : nullptr;
+    }
+
+    const char* array(const char* p) {
+        if (!(p = open(p))) return nullptr;
+        const std::size_t base = stack_size();
+        if (const char* empty = past(p, ']')) {
+            p = empty;
+        } else {
+            for (bool closed = false; !closed;)
+                if (!(p = entry(p)) || !(p = after_entry(p, ']', closed))) return nullptr;
         }
-        close(kind::array, base, stack_.size() - base);
+        close(kind::array, base, stack_size() - base);
         --depth_;
-        return true;
+        return p;
     }
 
     // An object; given `stop`, only its members before that key, and when the key comes
     // (`stopped`) the object stays open with the text read up to the key's value.
-    bool object(const std::string_view* stop = nullptr, bool* stopped = nullptr) {
-        if (!open()) return false;
-        const std::size_t base = stack_.size();
-        member_index members;
-        std::uint64_t key_marks = 0;
-        if (!next_is('}')) {
-            do {
-                skip_space();
-                if (at_ == end_ || *at_ != '"') return false;
-                if (!string() || !next_is(':')) return false;
+    const char* object(const char* p, const std::string_view* stop = nullptr, bool* stopped = nullptr) {
+        if (!(p = open(p))) return nullptr;
+        const std::size_t base = stack_size();
+        if (const char* empty = past(p, '}')) {
+            p = empty;
+        } else {
+            member_index members;
+            std::uint64_t key_marks = 0;
+            std::size_t read = 0; // members, a repeated key's included
+            for (bool closed = false; !closed; ++read) {
+                if (!(p = at(p, '"')) || !(p = string(p)) || !(p = past(p, ':'))) return nullptr;
                 // The key's text stays put: a view of the text, or of decoded text that has
                 // room for the whole text from its first string on.
-                const std::string_view name = key_at(stack_.size() - 1);
+                const std::string_view name = doc_.text_of(top_[-1]);
                 if (stop && same_text(name, *stop)) {
-                    stack_.pop_back();
-                    close(kind::object, base, (stack_.size() - base) / 2);
-                    return *stopped = true;
+                    --top_;
+                    close(kind::object, base, (stack_size() - base) / 2);
+                    *stopped = true;
+                    return p;
                 }
-                if (!entry()) return false;
+                if (!(p = entry(p))) return nullptr;
                 const std::uint64_t mark = key_mark(name);
                 const bool maybe_again = (key_marks & mark) != 0;
                 key_marks |= mark;
-                if (maybe_again || members || stack_.size() - 2 - base >= 2 * members_scanned)
+                if (maybe_again || read >= members_scanned)
                     add_member(base, members, name, maybe_again);
-            } while (next_is(','));
-            if (!next_is('}')) return false;
+                if (!(p = after_entry(p, '}', closed))) return nullptr;
+            }
         }
-        close(kind::object, base, (stack_.size() - base) / 2);
+        close(kind::object, base, (stack_size() - base) / 2);
         --depth_;
-        return true;
+        return p;
     }
 
     // A key given again keeps its first place and takes the later value. Small objects look
@@ -281,7 +330,7 @@ private:
     // The member just read is the key `name` and the value on top of the stack, and its key
     // may have come before, or the object is large.
     void add_member(std::size_t base, member_index& members, std::string_view name, bool maybe_again) {
-        const std::size_t key = stack_.size() - 2;
+        const std::size_t key = stack_size() - 2;
         if (!members && key - base < 2 * members_scanned) {
             for (std::size_t i = base; maybe_again && i < key; i += 2)
                 if (same_text(key_at(i), name)) {
@@ -299,37 +348,28 @@ private:
     }
     // The earlier member at `earlier` takes the value just read, and the repeated key goes.
     void replace_value(std::size_t earlier) {
-        stack_[earlier + 1] = stack_.back();
-        stack_.resize(stack_.size() - 2);
+        stack_[earlier + 1] = top_[-1];
+        top_ -= 2;
     }
 
     // ------------------------------------------------------------ strings
 
-    // Most strings have no escape and are views of the text; the others are decoded into the
-    // document's own storage.
-    bool string() {
-        // The cursor stays in a local while the string is scanned: a node's text pointer could
-        // otherwise alias at_ and send every step through memory.
-        const char* const start = at_ + 1;
-        const char* p = start;
-        for (;;) {
+    // The string whose opening quote is at `p`. Most strings have no escape and are views of
+    // the text; the others are decoded into the document's own storage.
+    const char* string(const char* p) {
+        const char* const start = p + 1;
+        for (p = start;;) {
             p = plain_run_end(p);
-            if (p == end_) break;
             const auto c = static_cast<unsigned char>(*p);
             if (c == '"') {
-                at_ = p + 1;
-                node& n = add(kind::string);
+                node& n = push(kind::string);
                 n.text = start;
                 n.size = static_cast<std::uint32_t>(p - start);
-                return true;
+                return p + 1;
             }
-            at_ = p;
-            if (c == '\\') return escaped_string(add(kind::string), start);
-            if (c < 0x20 || !utf8_sequence()) return false;
-            p = at_;
+            if (c == '\\') return escaped_string(push(kind::string), start, p);
+            if (c < 0x20 || !(p = utf8_sequence(p))) return nullptr;
         }
-        at_ = p;
-        return false;
     }
 
     // Where the bytes from `p` on that stand for themselves in a string (printable ASCII but
@@ -360,89 +400,81 @@ private:
             if (stops != 0) return p + std::countr_zero(stops) / 8;
             p += 8;
         }
-        while (p != end_ && *p != '"' && *p != '\\' && static_cast<unsigned char>(*p) >= 0x20 &&
-               static_cast<unsigned char>(*p) < 0x80)
+        while (*p != '"' && *p != '\\' && static_cast<unsigned char>(*p) >= 0x20 && static_cast<unsigned char>(*p) < 0x80)
             ++p;
         return p;
     }
 
-    bool escaped_string(node& n, const char* start) {
+    // The rest of the string `n` that starts at `start`, from its first escape at `p`.
+    [[gnu::noinline]] const char* escaped_string(node& n, const char* start, const char* p) {
         // Decoded text is never longer than its source, so room for the whole text keeps the
         // document's own text in place, and with it the keys a large object's map looks at.
         const auto text_size = static_cast<std::size_t>(end_ - begin_);
         if (doc_.owned_.capacity() < text_size) doc_.owned_.reserve(text_size);
-        decoded_.assign(start, at_);
-        while (at_ != end_) {
-            const auto c = static_cast<unsigned char>(*at_);
+        decoded_.assign(start, p);
+        for (;;) {
+            const auto c = static_cast<unsigned char>(*p);
             if (c == '"') {
-                ++at_;
-                own(n, decoded_);
-                return true;
+                doc_.own(n, decoded_);
+                return p + 1;
             }
-            if (c < 0x20) return false;
+            if (c < 0x20) return nullptr;
+            const char* const from = p;
             if (c == '\\') {
-                if (!escape()) return false;
+                if (!(p = escape(p))) return nullptr;
             } else {
-                const char* from = at_;
-                if (c < 0x80)
-                    ++at_;
-                else if (!utf8_sequence())
-                    return false;
-                decoded_.append(from, at_);
+                if (!(p = c < 0x80 ? p + 1 : utf8_sequence(p))) return nullptr;
+                decoded_.append(from, p);
             }
         }
-        return false;
     }
 
-    void own(node& n, std::string_view text) { doc_.own(n, text); }
-
-    bool escape() {
-        ++at_;
-        if (at_ == end_) return false;
-        const char c = *at_++;
-        switch (c) {
-        case '"': decoded_ += '"'; return true;
-        case '\\': decoded_ += '\\'; return true;
-        case '/': decoded_ += '/'; return true;
-        case 'b': decoded_ += '\b'; return true;
-        case 'f': decoded_ += '\f'; return true;
-        case 'n': decoded_ += '\n'; return true;
-        case 'r': decoded_ += '\r'; return true;
-        case 't': decoded_ += '\t'; return true;
+    // The escape at `p` (its backslash), decoded.
+    const char* escape(const char* p) {
+        if (++p == end_) return nullptr;
+        switch (*p++) {
+        case '"': decoded_ += '"'; return p;
+        case '\\': decoded_ += '\\'; return p;
+        case '/': decoded_ += '/'; return p;
+        case 'b': decoded_ += '\b'; return p;
+        case 'f': decoded_ += '\f'; return p;
+        case 'n': decoded_ += '\n'; return p;
+        case 'r': decoded_ += '\r'; return p;
+        case 't': decoded_ += '\t'; return p;
         case 'u': break;
-        default: return false;
+        default: return nullptr;
         }
         std::uint32_t code_point = 0;
-        if (!hex4(code_point)) return false;
-        if (code_point >= 0xDC00 && code_point <= 0xDFFF) return false; // a low surrogate alone
+        if (!(p = hex4(p, code_point))) return nullptr;
+        if (code_point >= 0xDC00 && code_point <= 0xDFFF) return nullptr; // a low surrogate alone
         if (code_point >= 0xD800 && code_point <= 0xDBFF) {
             // A high surrogate takes the low one that must follow.
             std::uint32_t low = 0;
-            if (end_ - at_ < 2 || at_[0] != '\\' || at_[1] != 'u') return false;
-            at_ += 2;
-            if (!hex4(low) || low < 0xDC00 || low > 0xDFFF) return false;
+            if (end_ - p < 2 || p[0] != '\\' || p[1] != 'u') return nullptr;
+            if (!(p = hex4(p + 2, low)) || low < 0xDC00 || low > 0xDFFF) return nullptr;
             code_point = 0x10000 + ((code_point - 0xD800) << 10) + (low - 0xDC00);
         }
         append_utf8(decoded_, code_point);
-        return true;
+        return p;
     }
 
-    bool hex4(std::uint32_t& out) {
-        if (end_ - at_ < 4) return false;
+    const char* hex4(const char* p, std::uint32_t& out) const {
+        if (end_ - p < 4) return nullptr;
         for (int i = 0; i < 4; ++i) {
-            const int d = hex_digit(*at_++);
-            if (d < 0) return false;
+            const int d = hex_digit(*p++);
+            if (d < 0) return nullptr;
             out = out * 16 + static_cast<std::uint32_t>(d);
         }
-        return true;
+        return p;
     }
 
-    // One UTF-8 sequence, as nlohmann checks it in strings.
-    bool utf8_sequence() {
-        const std::size_t length = utf8_sequence_length({at_, static_cast<std::size_t>(end_ - at_)});
-        at_ += length;
-        return length != 0;
+    // Past one UTF-8 sequence, as nlohmann checks it in strings.
+    [[gnu::noinline]] const char* utf8_sequence(const char* p) const {
+        const std::size_t length = utf8_sequence_length({p, static_cast<std::size_t>(end_ - p)});
+        return length != 0 ? p + length : nullptr;
     }
+
+    // ------------------------------------------------------------ numbers
 
     // The digits of a number, gathered as they are read: up to 19 significant ones, exactly.
     struct decimal {
@@ -452,10 +484,10 @@ private:
         bool exact = true;  // no significant digit was left out
     };
     // Reads digits (at least one); `fraction` digits lower the exponent.
-    bool gather(decimal& d, bool fraction) {
-        if (at_ == end_ || !is_digit(*at_)) return false;
-        for (; at_ != end_ && is_digit(*at_); ++at_) {
-            const auto digit = static_cast<std::uint64_t>(*at_ - '0');
+    const char* gather(const char* p, decimal& d, bool fraction) const {
+        if (!is_digit(*p)) return nullptr;
+        for (; is_digit(*p); ++p) {
+            const auto digit = static_cast<std::uint64_t>(*p - '0');
             if (d.significant == 19) {
                 d.exact = d.exact && digit == 0;
                 d.exponent += fraction ? 0 : 1;
@@ -466,76 +498,88 @@ private:
             d.digits = d.digits * 10 + digit;
             ++d.significant;
         }
-        return true;
+        return p;
     }
 
-    bool number() { return short_number() || any_number(); }
+    // Past the digits at `p`, each added to `digits` (a byte below '0' wraps past 9).
+    static const char* more_digits(const char* p, std::uint64_t& digits) {
+        for (std::uint64_t digit; (digit = static_cast<unsigned char>(*p) - std::uint64_t{'0'}) <= 9; ++p)
+            digits = digits * 10 + digit;
+        return p;
+    }
+
+    const char* number(const char* p) {
+        if (const char* past_short = short_number(p)) return past_short;
+        return any_number(p);
+    }
 
     // The usual number, read in one go: at most 15 digits, maybe a fraction, no exponent. Its
     // digits fit a double exactly, and so does the power of ten that divides them, so one
-    // rounding gives the value strtod gives. Anything else is left to any_number().
-    bool short_number() {
-        const char* p = at_;
+    // rounding gives the value strtod gives. Anything else (nullptr) is left to any_number().
+    const char* short_number(const char* p) {
         const bool negative = *p == '-';
         if (negative) ++p;
         const char* whole = p;
         std::uint64_t digits = 0;
-        while (p != end_ && is_digit(*p)) digits = digits * 10 + static_cast<std::uint64_t>(*p++ - '0');
+        // A leading zero stands alone: a digit after it is where the number ends, which what
+        // comes after a value then refuses.
+        if (*p == '0')
+            ++p;
+        else
+            p = more_digits(p, digits);
         const std::ptrdiff_t whole_digits = p - whole;
-        if (whole_digits == 0 || (whole_digits > 1 && *whole == '0')) return false;
+        if (whole_digits == 0) return nullptr;
         std::ptrdiff_t fraction_digits = 0;
-        if (p != end_ && *p == '.') {
+        if (*p == '.') {
             const char* fraction = ++p;
-            while (p != end_ && is_digit(*p)) digits = digits * 10 + static_cast<std::uint64_t>(*p++ - '0');
+            p = more_digits(p, digits);
             fraction_digits = p - fraction;
-            if (fraction_digits == 0) return false;
+            if (fraction_digits == 0) return nullptr;
         }
-        if (whole_digits + fraction_digits > 15 || (p != end_ && (*p == 'e' || *p == 'E'))) return false;
-        at_ = p;
-        node& n = add(kind::floating);
-        if (fraction_digits == 0) return fitting_integer(digits, negative, n);
+        if (whole_digits + fraction_digits > 15 || *p == 'e' || *p == 'E') return nullptr;
+        node& n = push(kind::floating);
+        if (fraction_digits == 0) return fitting_integer(digits, negative, n) ? p : nullptr;
         const double v = static_cast<double>(digits) / exact_powers_of_ten[fraction_digits];
         n.floating = negative ? -v : v;
-        return true;
+        return p;
     }
 
-    bool any_number() {
-        const char* start = at_;
-        const bool negative = *at_ == '-';
-        if (negative) ++at_;
+    const char* any_number(const char* p) {
+        const char* start = p;
+        const bool negative = *p == '-';
+        if (negative) ++p;
         decimal d;
-        if (at_ != end_ && *at_ == '0')
-            ++at_; // a leading zero stands alone; a digit after it ends the number
-        else if (!gather(d, false))
-            return false;
+        if (*p == '0')
+            ++p; // a leading zero stands alone; a digit after it ends the number
+        else if (!(p = gather(p, d, false)))
+            return nullptr;
         bool integral = true;
-        if (at_ != end_ && *at_ == '.') {
-            ++at_;
-            if (!gather(d, true)) return false;
+        if (*p == '.') {
+            if (!(p = gather(p + 1, d, true))) return nullptr;
             integral = false;
         }
         int written_exponent = 0;
-        if (at_ != end_ && (*at_ == 'e' || *at_ == 'E')) {
-            ++at_;
-            const bool down = at_ != end_ && *at_ == '-';
-            if (at_ != end_ && (*at_ == '+' || *at_ == '-')) ++at_;
-            if (at_ == end_ || !is_digit(*at_)) return false;
-            for (; at_ != end_ && is_digit(*at_); ++at_)
-                written_exponent = std::min(written_exponent * 10 + (*at_ - '0'), 100000);
+        if (*p == 'e' || *p == 'E') {
+            ++p;
+            const bool down = *p == '-';
+            if (*p == '+' || *p == '-') ++p;
+            if (!is_digit(*p)) return nullptr;
+            for (; is_digit(*p); ++p) written_exponent = std::min(written_exponent * 10 + (*p - '0'), 100000);
             if (down) written_exponent = -written_exponent;
             integral = false;
         }
-        const std::string_view token(start, static_cast<std::size_t>(at_ - start));
-        node& n = add(kind::floating);
+        const std::string_view token(start, static_cast<std::size_t>(p - start));
+        node& n = push(kind::floating);
         if (integral && (d.exact && d.exponent == 0 ? fitting_integer(d.digits, negative, n)
                                                     : long_integer(token, negative, n)))
-            return true;
+            return p;
         d.exponent += written_exponent;
         const auto exact = exact_double(d);
         const double v = exact ? (negative ? -*exact : *exact) : nearest_double(token);
         n.type = kind::floating;
         n.floating = v;
-        return std::isfinite(v); // a number too large for a double is refused, as nlohmann refuses it
+        // A number too large for a double is refused, as nlohmann refuses it.
+        return std::isfinite(v) ? p : nullptr;
     }
 
     // An integer that fits: unsigned when not negative, signed when it is.
@@ -594,10 +638,12 @@ private:
     std::optional<std::size_t> too_deep_at_;
     json_document& doc_;
     std::vector<node> stack_; // entries of the open arrays and objects
+    node* top_ = nullptr;
+    node* stack_end_ = nullptr;
     std::string decoded_;
 };
 
-json_document json_document::parse(std::string_view text, std::size_t max_nesting, outcome& result) {
+json_document json_document::parse(const std::string& text, std::size_t max_nesting, outcome& result) {
     json_document doc;
     // A scene file holds a value in every five or six bytes; a value needs at least two bytes,
     // so this is mostly room enough, and pages never touched cost nothing.
@@ -613,7 +659,7 @@ json_document json_document::parse(std::string_view text, std::size_t max_nestin
 
 // ---------------------------------------------------------------- piece by piece
 
-json_reader::json_reader(std::string_view text, std::size_t max_nesting)
+json_reader::json_reader(const std::string& text, std::size_t max_nesting)
     : parser_(std::make_unique<json_parser>(text, max_nesting, doc_)) {
     parser_->begin();
 }

@@ -9,6 +9,9 @@
 // numbers are doubles rounded as strtod rounds them, and a key given twice in one object keeps
 // its first place with the last value. Strings without escapes are views into the text, so
 // the text must outlive the document; copy() makes a document of its own for what is kept.
+// The text is a std::string, for the NUL byte that follows it: the parser stops there as at
+// any other byte that is not JSON, instead of looking for the end at every byte (a temporary
+// string would not outlive the document, so none is taken).
 //
 // The parser recurses once per array and object; a text nested deeper than the limit it is
 // given stops at the bracket that goes too deep.
@@ -68,10 +71,12 @@ public:
 private:
     friend class json_document;
     friend class json_parser;
+    // Trivial, so that the parser moves a container's entries as one block of bytes; a node
+    // made as node{} is a null.
     struct node {
-        kind type = kind::null;
-        bool owned = false;     // a string held by the document, not a view of the text
-        std::uint32_t size = 0; // a string's bytes, an array's elements, an object's members
+        kind type;
+        bool owned;         // a string held by the document, not a view of the text
+        std::uint32_t size; // a string's bytes, an array's elements, an object's members
         union {
             bool boolean;
             std::int64_t signed_integer;
@@ -125,7 +130,8 @@ public:
         std::optional<std::size_t> too_deep_at;
     };
     // Parses `text`, which must outlive the document.
-    static json_document parse(std::string_view text, std::size_t max_nesting, outcome& result);
+    static json_document parse(const std::string& text, std::size_t max_nesting, outcome& result);
+    static json_document parse(std::string&& text, std::size_t max_nesting, outcome& result) = delete;
     // A document of its own holding a copy of `value`.
     static json_document copy(scene_json value);
 
@@ -166,7 +172,8 @@ private:
 class json_reader {
 public:
     // Past a byte order mark; `text` must outlive the reader.
-    json_reader(std::string_view text, std::size_t max_nesting);
+    json_reader(const std::string& text, std::size_t max_nesting);
+    json_reader(std::string&& text, std::size_t max_nesting) = delete;
     ~json_reader();
     json_reader(const json_reader&) = delete;
     json_reader& operator=(const json_reader&) = delete;
