@@ -220,8 +220,9 @@ private:
 
     // An array's element or an object member's value. Most are numbers, strings, arrays and
     // objects that follow without space, read here without value()'s saving of registers and
-    // second dispatch; value() steps over any space.
-    const char* entry(const char* p) {
+    // second dispatch; value() steps over any space. Always inlined into the loops of arrays
+    // and objects: a call would cost about what it saves.
+    [[gnu::always_inline]] const char* entry(const char* p) {
         if (*p == '"') return string(p);
         if (*p == '-' || is_digit(*p)) return number(p);
         if (*p == '[') return array(p);
@@ -355,21 +356,31 @@ private:
     // ------------------------------------------------------------ strings
 
     // The string whose opening quote is at `p`. Most strings have no escape and are views of
-    // the text; the others are decoded into the document's own storage.
+    // the text, often of printable ASCII alone, read here; the others are decoded into the
+    // document's own storage.
     const char* string(const char* p) {
         const char* const start = p + 1;
-        for (p = start;;) {
-            p = plain_run_end(p);
+        p = plain_run_end(start);
+        if (*p == '"') return plain_string(start, p);
+        return string_past_plain_run(start, p);
+    }
+    // The string that starts at `start`, from its first byte at `p` that is not printable
+    // ASCII; out of line, so that the usual string saves no registers for it.
+    [[gnu::noinline]] const char* string_past_plain_run(const char* start, const char* p) {
+        for (;;) {
             const auto c = static_cast<unsigned char>(*p);
-            if (c == '"') {
-                node& n = push(kind::string);
-                n.text = start;
-                n.size = static_cast<std::uint32_t>(p - start);
-                return p + 1;
-            }
+            if (c == '"') return plain_string(start, p);
             if (c == '\\') return escaped_string(push(kind::string), start, p);
             if (c < 0x20 || !(p = utf8_sequence(p))) return nullptr;
+            p = plain_run_end(p);
         }
+    }
+    // The string from `start` to its closing quote at `close`, as a view of the text.
+    const char* plain_string(const char* start, const char* close) {
+        node& n = push(kind::string);
+        n.text = start;
+        n.size = static_cast<std::uint32_t>(close - start);
+        return close + 1;
     }
 
     // Where the bytes from `p` on that stand for themselves in a string (printable ASCII but
@@ -469,7 +480,7 @@ private:
     }
 
     // Past one UTF-8 sequence, as nlohmann checks it in strings.
-    [[gnu::noinline]] const char* utf8_sequence(const char* p) const {
+    const char* utf8_sequence(const char* p) const {
         const std::size_t length = utf8_sequence_length({p, static_cast<std::size_t>(end_ - p)});
         return length != 0 ? p + length : nullptr;
     }
