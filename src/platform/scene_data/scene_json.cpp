@@ -303,12 +303,12 @@ private:
                     *stopped = true;
                     return p;
                 }
-                if (!(p = entry(p))) return nullptr;
+                // Marked before the value is read, so that only the mark waits for it.
                 const std::uint64_t mark = key_mark(name);
                 const bool maybe_again = (key_marks & mark) != 0;
                 key_marks |= mark;
-                if (maybe_again || read >= members_scanned)
-                    add_member(base, members, name, maybe_again);
+                if (!(p = entry(p))) return nullptr;
+                if (maybe_again || read >= members_scanned) add_member(base, members, maybe_again);
                 if (!(p = after_entry(p, '}', closed))) return nullptr;
             }
         }
@@ -328,10 +328,11 @@ private:
     static std::uint64_t key_mark(std::string_view name) {
         return std::uint64_t{1} << ((name.size() + (name.empty() ? 0u : static_cast<unsigned char>(name[0]))) % 64);
     }
-    // The member just read is the key `name` and the value on top of the stack, and its key
-    // may have come before, or the object is large.
-    void add_member(std::size_t base, member_index& members, std::string_view name, bool maybe_again) {
+    // The member just read is the key and the value on top of the stack, and its key may have
+    // come before, or the object is large.
+    void add_member(std::size_t base, member_index& members, bool maybe_again) {
         const std::size_t key = stack_size() - 2;
+        const std::string_view name = key_at(key);
         if (!members && key - base < 2 * members_scanned) {
             for (std::size_t i = base; maybe_again && i < key; i += 2)
                 if (same_text(key_at(i), name)) {
