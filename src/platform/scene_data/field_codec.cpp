@@ -258,11 +258,20 @@ std::string_view read_context::type_name(std::type_index type) const {
 }
 
 void read_context::defer(std::string_view path, std::string_view needs, binder bind) {
+    defer(path, needs, nullptr, bind);
+}
+
+void read_context::defer(std::string_view path, const std::type_info& needs, binder bind) {
+    defer(path, {}, &needs, bind);
+}
+
+void read_context::defer(std::string_view path, std::string_view needs, const std::type_info* needs_type,
+                         binder bind) {
     const size_t start = labels_.size();
     labels_ += object_;
     for (std::string_view part : field_parts_) labels_ += part;
     labels_ += field_suffix_;
-    pending_.push_back({path, needs, start, object_.size(), labels_.size() - start - object_.size(), bind});
+    pending_.push_back({path, needs, needs_type, start, object_.size(), labels_.size() - start - object_.size(), bind});
 }
 
 bool read_context::resolve(const std::vector<game_object*>& roots) {
@@ -274,8 +283,8 @@ bool read_context::resolve(const std::vector<game_object*>& roots) {
         if (!target)
             reason = "path \"" + std::string(p.path) + "\" resolves to nothing";
         else if (!p.bind(*target))
-            reason = "path \"" + std::string(p.path) + "\" resolves to an object without a " + std::string(p.needs) +
-                     " component";
+            reason = "path \"" + std::string(p.path) + "\" resolves to an object without a " +
+                     std::string(p.needs_type ? type_name(*p.needs_type) : p.needs) + " component";
         else
             continue;
         const std::string_view object(labels_.data() + p.labels, p.object_size);

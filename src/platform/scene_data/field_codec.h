@@ -120,6 +120,9 @@ public:
     // field needs is named by `needs`. The path and the name must last until resolve(): they
     // are views of the document being read and of the registry.
     void defer(std::string_view path, std::string_view needs, binder bind);
+    // The same for a field that needs a component of type `needs`, whose registered name is
+    // looked up only if the reference does not bind.
+    void defer(std::string_view path, const std::type_info& needs, binder bind);
     // Binds every pending reference, resolving paths among `roots`; false at the first
     // path that leads nowhere or to an object without the needed component.
     bool resolve(const std::vector<game_object*>& roots);
@@ -138,12 +141,14 @@ public:
 private:
     struct pending {
         std::string_view path, needs;
+        const std::type_info* needs_type; // when set, names what it needs instead of `needs`
         size_t labels;                   // where its object label starts in labels_; its field label follows
         size_t object_size, field_size; // sizes, not ends: a name may hold any byte, a NUL too
         binder bind;
         bool tried = false; // by bind_inside(), which leaves it to resolve()
     };
     void bind_pending_inside(game_object& object, std::string_view path, size_t first);
+    void defer(std::string_view path, std::string_view needs, const std::type_info* needs_type, binder bind);
     std::string object_label(std::string_view object) const;
     std::string field_label() const;
 
@@ -208,7 +213,7 @@ bool read_field(const scene_json& j, T*& out, read_context& ctx) {
     const auto bind = [](game_object& target, void* field, const void* const*) {
         return (*static_cast<T**>(field) = target.template get_component<T>()) != nullptr;
     };
-    ctx.defer(path, ctx.type_name(typeid(T)), {bind, &out});
+    ctx.defer(path, typeid(T), {bind, &out});
     return true;
 }
 

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
@@ -172,6 +174,27 @@ private:
     size_t many_count_ = 0;
 };
 
+// The path of the object being read, "" above the roots, a step at a time: a course adds
+// and takes away one for each of its hundred thousand objects, which a string does through
+// calls of its own. A view of it lasts until the next step is added.
+class object_path {
+public:
+    std::string_view view() const { return {text_.data(), size_}; }
+    size_t size() const { return size_; }
+    void add_step(std::string_view name) {
+        const size_t size = size_ + 1 + name.size();
+        if (size > text_.size()) text_.resize(std::max(size, 2 * text_.size()));
+        text_[size_] = '/';
+        std::memcpy(text_.data() + size_ + 1, name.data(), name.size());
+        size_ = size;
+    }
+    void cut_to(size_t size) { size_ = size; }
+
+private:
+    std::vector<char> text_;
+    size_t size_ = 0;
+};
+
 // Reads one tree of objects (the scene's roots, or one template) into detached objects:
 // constructing components runs no hook. References wait in the context until resolve(),
 // but for those that lead into a finished object that their path is known to name: those
@@ -198,6 +221,8 @@ public:
                                              children_reader read_children = nullptr, void* state = nullptr);
 
 private:
+    // Why `j` is no object with a name, for an object that is not; the error line.
+    [[gnu::cold, gnu::noinline]] void refuse_object(const scene_json& j, std::string_view list, std::string_view index);
     bool read_key(game_object& o, std::string_view key, const scene_json& value);
     bool read_component(game_object& o, const scene_json& j, size_t index);
 
@@ -218,16 +243,21 @@ private:
         // The field named `key`, the member at `at` of its component.
         const field_entry* field_at(size_t at, std::string_view key);
     };
+    known_type* usual_type_of(const scene_json& j);
+    // The type of component `j`, at `index` of its list; nullptr (with the error) when it
+    // has none that can be placed.
+    known_type* checked_type_of(const scene_json& j, size_t index);
     // The registered type of that name; nullptr (with the error) when there is none.
     known_type* known_type_of(std::string_view name);
+    // Where the type of that name (and name_key()) is in known_, or the free place it goes to.
+    size_t place_of(std::uint32_t key, std::string_view name) const;
 
     read_context ctx_;
-    // By name_key(), in a table of open addressing at most half full; past that, the one
-    // spare place is used again for each type asked for.
-    std::array<known_type, 32> known_{};
+    // By name_key(), in a table of open addressing at most half full, made when the first
+    // component is read (many templates have none).
+    std::vector<known_type> known_;
     size_t known_count_ = 0;
-    known_type spare_;
-    std::string path_; // of the object being read, "" above the roots
+    object_path path_;
     std::vector<list_state> lists_{1}; // the roots, then the children of each object being read
     size_t depth_ = 0;                 // of the object being read in lists_
 };
@@ -235,29 +265,16 @@ private:
 std::unique_ptr<game_object> tree_reader::read_object(const scene_json& j, std::string_view list,
                                                       std::string_view index, children_reader read_children,
                                                       void* state) {
-    ctx_.set_object(path_.empty() ? std::string_view("/") : std::string_view(path_));
-    ctx_.set_field(list, index);
-    if (!j.is_object()) {
-        ctx_.fail_expected("an object", j);
-        return nullptr;
-    }
-    ctx_.set_field(list, index, ".name");
-    const auto name_value = member(j, "name");
-    std::string_view name;
-    if (!name_value) {
-        ctx_.fail("required");
-        return nullptr;
-    }
-    if (!read_name(*name_value, name, ctx_)) return nullptr;
+    const auto name_value = j.is_object() ? member(j, "name") : std::nullopt;
+    const std::string_view name = name_value && name_value->is_string() ? name_value->string() : std::string_view();
     if (name.empty() || name.find('/') != std::string_view::npos) {
-        ctx_.fail("a name is not empty and has no '/'");
+        refuse_object(j, list, index);
         return nullptr;
     }
 
     auto object = std::make_unique<game_object>(name);
     const size_t parent_path = path_.size();
-    path_ += '/';
-    path_ += name;
+    path_.add_step(name);
     // Its path leads to it when it comes first of its name, and the same holds above it.
     const bool reachable = lists_[depth_].reachable && lists_[depth_].names.add(object->name);
     if (lists_.size() == depth_ + 1) lists_.emplace_back();
@@ -265,16 +282,32 @@ std::unique_ptr<game_object> tree_reader::read_object(const scene_json& j, std::
     lists_[depth_ + 1].reachable = reachable;
     const size_t first_pending = ctx_.pending_count();
     ++depth_;
-    ctx_.set_object(path_);
+    ctx_.set_object(path_.view());
     for (const auto& [key, value] : j.members()) {
         ctx_.set_field(key);
         if (!read_key(*object, key, value)) return nullptr;
     }
     if (read_children && !read_children(state, *object)) return nullptr;
     --depth_;
-    if (reachable) ctx_.bind_inside(*object, path_, first_pending);
-    path_.resize(parent_path);
+    if (reachable) ctx_.bind_inside(*object, path_.view(), first_pending);
+    path_.cut_to(parent_path);
     return object;
+}
+
+void tree_reader::refuse_object(const scene_json& j, std::string_view list, std::string_view index) {
+    ctx_.set_object(path_.size() == 0 ? std::string_view("/") : path_.view());
+    ctx_.set_field(list, index);
+    if (!j.is_object()) {
+        ctx_.fail_expected("an object", j);
+        return;
+    }
+    ctx_.set_field(list, index, ".name");
+    const auto name_value = member(j, "name");
+    std::string_view name;
+    if (!name_value)
+        ctx_.fail("required");
+    else if (read_name(*name_value, name, ctx_))
+        ctx_.fail("a name is not empty and has no '/'");
 }
 
 bool tree_reader::read_key(game_object& o, std::string_view key, const scene_json& value) {
@@ -328,7 +361,7 @@ bool tree_reader::read_key(game_object& o, std::string_view key, const scene_jso
                 if (!child) return false;
                 o.add_child(std::move(child)); // detached: nothing joins a world
             }
-            ctx_.set_object(path_); // the children's reading moved it, and path_ too
+            ctx_.set_object(path_.view()); // the children's reading moved it, and the path too
             return true;
         }
         break;
@@ -338,21 +371,12 @@ bool tree_reader::read_key(game_object& o, std::string_view key, const scene_jso
 }
 
 bool tree_reader::read_component(game_object& o, const scene_json& j, size_t index) {
-    const index_label slot(index);
-    ctx_.set_field("components", slot.view());
-    if (!j.is_object()) return ctx_.fail_expected("an object", j);
-    ctx_.set_field("components", slot.view(), ".type");
-    const auto type_value = member(j, "type");
-    if (!type_value) return ctx_.fail("required");
-    std::string_view type_name;
-    if (!read_name(*type_value, type_name, ctx_)) return false;
-    known_type* known = known_type_of(type_name);
+    known_type* known = usual_type_of(j);
+    if (!known) known = checked_type_of(j, index);
     if (!known) return false;
-    if (!known->type->placeable())
-        return ctx_.fail(std::string(type_name) + " is abstract and cannot be placed on an object");
 
     component& c = known->type->create_on(o);
-    ctx_.set_field(type_name, ".");
+    ctx_.set_field(known->type->name(), ".");
     // In file order, so a later field can rely on an earlier one having been read. The type
     // is the one key that is no field; a key comes once in a document, so when the type
     // comes first, no other key is compared with it.
@@ -368,19 +392,67 @@ bool tree_reader::read_component(game_object& o, const scene_json& j, size_t ind
     return true;
 }
 
+// The usual component, {"type": NAME, ...} of a type met before that can be placed, needs
+// no label for error lines until its fields are read.
+tree_reader::known_type* tree_reader::usual_type_of(const scene_json& j) {
+    if (!j.is_object() || j.size() == 0) return nullptr;
+    const auto [key, value] = j.member_at(0);
+    if (!same_text(key, "type") || !value.is_string()) return nullptr;
+    const std::string_view name = value.string();
+    if (known_.empty()) return nullptr;
+    known_type& known = known_[place_of(name_key(name), name)];
+    return known.type && known.type->placeable() ? &known : nullptr;
+}
+
+tree_reader::known_type* tree_reader::checked_type_of(const scene_json& j, size_t index) {
+    const index_label slot(index);
+    ctx_.set_field("components", slot.view());
+    if (!j.is_object()) {
+        ctx_.fail_expected("an object", j);
+        return nullptr;
+    }
+    ctx_.set_field("components", slot.view(), ".type");
+    const auto type_value = member(j, "type");
+    std::string_view type_name;
+    if (!type_value) {
+        ctx_.fail("required");
+        return nullptr;
+    }
+    if (!read_name(*type_value, type_name, ctx_)) return nullptr;
+    known_type* known = known_type_of(type_name);
+    if (known && !known->type->placeable()) {
+        ctx_.fail(std::string(type_name) + " is abstract and cannot be placed on an object");
+        return nullptr;
+    }
+    return known;
+}
+
+size_t tree_reader::place_of(std::uint32_t key, std::string_view name) const {
+    if (known_.empty()) return 0;
+    const size_t mask = known_.size() - 1;
+    // The top bits of the key times a large odd number, which every bit of the key reaches.
+    size_t i = (key * 0x9E3779B1u) >> (32 - std::countr_zero(known_.size()));
+    while (known_[i].type && !(known_[i].name_key == key && same_text(known_[i].type->name(), name)))
+        i = (i + 1) & mask;
+    return i;
+}
+
 tree_reader::known_type* tree_reader::known_type_of(std::string_view name) {
     const std::uint32_t key = name_key(name);
-    const size_t mask = known_.size() - 1;
-    static_assert(std::tuple_size_v<decltype(known_)> == 32, "the first place is the key's top five bits, mixed");
-    size_t i = (key * 0x9E3779B1u) >> 27;
-    for (; known_[i].type; i = (i + 1) & mask)
-        if (known_[i].name_key == key && same_text(known_[i].type->name(), name)) return &known_[i];
+    size_t i = place_of(key, name);
+    if (!known_.empty() && known_[i].type) return &known_[i];
     const component_type* type = ctx_.require_type(name);
     if (!type) return nullptr;
-    known_type& place = 2 * (known_count_ + 1) <= known_.size() ? known_[i] : spare_;
-    if (&place != &spare_) ++known_count_;
-    place = {key, type, {}};
-    return &place;
+    if (2 * (known_count_ + 1) > known_.size()) {
+        std::vector<known_type> old(std::max<size_t>(32, 2 * known_.size()));
+        old.swap(known_);
+        for (const known_type& k : old)
+            if (k.type) known_[place_of(k.name_key, k.type->name())] = k;
+        i = place_of(key, name);
+    }
+    ++known_count_;
+    known_[i] = {key, type, {}};
+    return &known_[i];
 }
 
 const field_entry* tree_reader::known_type::field_at(size_t at, std::string_view key) {
