@@ -220,8 +220,9 @@ private:
 
     // An array's element or an object member's value. Most are numbers, strings, arrays and
     // objects that follow without space, read here without value()'s saving of registers and
-    // second dispatch; value() steps over any space.
-    const char* entry(const char* p) {
+    // second dispatch; value() steps over any space. Always inlined into the loops of arrays
+    // and objects: a call would cost about what it saves.
+    [[gnu::always_inline]] const char* entry(const char* p) {
         if (*p == '"') return string(p);
         if (*p == '-' || is_digit(*p)) return number(p);
         if (*p == '[') return array(p);
@@ -302,12 +303,12 @@ private:
                     *stopped = true;
                     return p;
                 }
-                if (!(p = entry(p))) return nullptr;
+                // Marked before the value is read, so that only the mark waits for it.
                 const std::uint64_t mark = key_mark(name);
                 const bool maybe_again = (key_marks & mark) != 0;
                 key_marks |= mark;
-                if (maybe_again || read >= members_scanned)
-                    add_member(base, members, name, maybe_again);
+                if (!(p = entry(p))) return nullptr;
+                if (maybe_again || read >= members_scanned) add_member(base, members, maybe_again);
                 if (!(p = after_entry(p, '}', closed))) return nullptr;
             }
         }
@@ -327,10 +328,11 @@ private:
     static std::uint64_t key_mark(std::string_view name) {
         return std::uint64_t{1} << ((name.size() + (name.empty() ? 0u : static_cast<unsigned char>(name[0]))) % 64);
     }
-    // The member just read is the key `name` and the value on top of the stack, and its key
-    // may have come before, or the object is large.
-    void add_member(std::size_t base, member_index& members, std::string_view name, bool maybe_again) {
+    // The member just read is the key and the value on top of the stack, and its key may have
+    // come before, or the object is large.
+    void add_member(std::size_t base, member_index& members, bool maybe_again) {
         const std::size_t key = stack_size() - 2;
+        const std::string_view name = key_at(key);
         if (!members && key - base < 2 * members_scanned) {
             for (std::size_t i = base; maybe_again && i < key; i += 2)
                 if (same_text(key_at(i), name)) {
@@ -355,21 +357,31 @@ private:
     // ------------------------------------------------------------ strings
 
     // The string whose opening quote is at `p`. Most strings have no escape and are views of
-    // the text; the others are decoded into the document's own storage.
+    // the text, often of printable ASCII alone, read here; the others are decoded into the
+    // document's own storage.
     const char* string(const char* p) {
         const char* const start = p + 1;
-        for (p = start;;) {
-            p = plain_run_end(p);
+        p = plain_run_end(start);
+        if (*p == '"') return plain_string(start, p);
+        return string_past_plain_run(start, p);
+    }
+    // The string that starts at `start`, from its first byte at `p` that is not printable
+    // ASCII; out of line, so that the usual string saves no registers for it.
+    [[gnu::noinline]] const char* string_past_plain_run(const char* start, const char* p) {
+        for (;;) {
             const auto c = static_cast<unsigned char>(*p);
-            if (c == '"') {
-                node& n = push(kind::string);
-                n.text = start;
-                n.size = static_cast<std::uint32_t>(p - start);
-                return p + 1;
-            }
+            if (c == '"') return plain_string(start, p);
             if (c == '\\') return escaped_string(push(kind::string), start, p);
             if (c < 0x20 || !(p = utf8_sequence(p))) return nullptr;
+            p = plain_run_end(p);
         }
+    }
+    // The string from `start` to its closing quote at `close`, as a view of the text.
+    const char* plain_string(const char* start, const char* close) {
+        node& n = push(kind::string);
+        n.text = start;
+        n.size = static_cast<std::uint32_t>(close - start);
+        return close + 1;
     }
 
     // Where the bytes from `p` on that stand for themselves in a string (printable ASCII but
@@ -469,7 +481,7 @@ private:
     }
 
     // Past one UTF-8 sequence, as nlohmann checks it in strings.
-    [[gnu::noinline]] const char* utf8_sequence(const char* p) const {
+    const char* utf8_sequence(const char* p) const {
         const std::size_t length = utf8_sequence_length({p, static_cast<std::size_t>(end_ - p)});
         return length != 0 ? p + length : nullptr;
     }
