@@ -166,9 +166,10 @@ private:
 // A file of many large entries is so read one entry at a time, never standing whole as one
 // document. The nesting limit counts from the text's root, the brackets stepped over
 // included. Strings the reader decodes stay where they are for as long as the reader lives,
-// so views of them (the keys, a value's strings) outlast the value they came from. Any
-// false or empty result leaves the reader where the text stopped being what was asked for;
-// it says nothing of why (json_document::parse does).
+// so views of them (the keys, a value's strings) outlast the value they came from. A false
+// next_is() or leave() leaves the reader past any space, to be read on; any other false or
+// empty result says only that the text is not what was asked for, nothing of why
+// (json_document::parse does).
 class json_reader {
 public:
     // Past a byte order mark; `text` must outlive the reader.
