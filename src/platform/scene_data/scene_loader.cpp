@@ -257,6 +257,7 @@ private:
     // component is read (many templates have none).
     std::vector<known_type> known_;
     size_t known_count_ = 0;
+    known_type* last_usual_ = nullptr; // in known_, the type of the last usual component
     object_path path_;
     std::vector<list_state> lists_{1}; // the roots, then the children of each object being read
     size_t depth_ = 0;                 // of the object being read in lists_
@@ -399,9 +400,13 @@ tree_reader::known_type* tree_reader::usual_type_of(const scene_json& j) {
     const auto [key, value] = j.member_at(0);
     if (!same_text(key, "type") || !value.is_string()) return nullptr;
     const std::string_view name = value.string();
+    // Components of one type mostly come one after another (a course's looks).
+    if (last_usual_ && same_text(last_usual_->type->name(), name)) return last_usual_;
     if (known_.empty()) return nullptr;
     known_type& known = known_[place_of(name_key(name), name)];
-    return known.type && known.type->placeable() ? &known : nullptr;
+    if (!known.type || !known.type->placeable()) return nullptr;
+    last_usual_ = &known;
+    return &known;
 }
 
 tree_reader::known_type* tree_reader::checked_type_of(const scene_json& j, size_t index) {
@@ -444,6 +449,7 @@ tree_reader::known_type* tree_reader::known_type_of(std::string_view name) {
     const component_type* type = ctx_.require_type(name);
     if (!type) return nullptr;
     if (2 * (known_count_ + 1) > known_.size()) {
+        last_usual_ = nullptr; // the table moves
         std::vector<known_type> old(std::max<size_t>(32, 2 * known_.size()));
         old.swap(known_);
         for (const known_type& k : old)
