@@ -213,7 +213,7 @@ void* allocate(std::size_t bytes) {
 void release(void* block, std::size_t bytes) noexcept {
     if (!block) return;
     if (!pooling || bytes > largest) {
-        ::operator delete(block, bytes);
+        ::operator delete(block);
         return;
     }
     pool& p = this_thread;

@@ -59,9 +59,9 @@ struct pooled {
     static void operator delete(void* block, std::size_t bytes) noexcept { object_pool::release(block, bytes); }
     // A class aligned beyond what the pool gives takes operator new's.
     static void* operator new(std::size_t bytes, std::align_val_t a) { return ::operator new(bytes, a); }
-    static void operator delete(void* block, std::size_t bytes, std::align_val_t a) noexcept {
-        ::operator delete(block, bytes, a);
-    }
+    // (The global deletes without the size: clang before 19 declares the sized ones only
+    // with -fsized-deallocation.)
+    static void operator delete(void* block, std::size_t, std::align_val_t a) noexcept { ::operator delete(block, a); }
 };
 
 } // namespace bl
