@@ -798,6 +798,8 @@ TEST(SceneData, NamesSharingTheirLengthAndEndsFindEachTheirOwn) {
 TEST(SceneData, ReferencesSharingTheirFirstStepsLeadEachToTheirOwnObject) {
     nlohmann::ordered_json wide = nlohmann::ordered_json::array();
     for (int i = 0; i < 40; ++i) wide.push_back({{"name", "Item_" + std::to_string(i)}});
+    // A second Item_3 in the indexed list: a path through that name leads to the first.
+    wide.push_back({{"name", "Item_3"}, {"components", {{{"type", "Test_Sink"}, {"Target", "/Wide/Item_3"}}}}});
     const nlohmann::ordered_json part = {{"name", "Part"}};
     const nlohmann::ordered_json narrow = {
         {{"name", "Door_1"}, {"children", {part}}},
@@ -824,6 +826,7 @@ TEST(SceneData, ReferencesSharingTheirFirstStepsLeadEachToTheirOwnObject) {
         EXPECT_EQ(sink->Targets[i]->path(), paths[i]);
     }
     EXPECT_EQ(s->find_path("/L")->child(0), sink->Targets[0]);
+    EXPECT_EQ(s->find_path("/Wide")->child(40)->get_component<Test_Sink>()->Target, s->find_path("/Wide")->child(3));
 
     // A path that leads nowhere past steps shared with the one before is still refused.
     for (const std::string missing : {"/L/Door_1/Other", "/Wide/Item_3/Part", "/L/Door_12/Part/Part"}) {

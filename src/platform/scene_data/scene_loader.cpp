@@ -127,12 +127,14 @@ bool read_name(const scene_json& j, std::string_view& out, read_context& ctx) {
 // The names of a list of objects read so far, to tell whether the next one is the first
 // of its name: the one a path through that name leads to. Short lists are scanned; long ones
 // (a course holds thousands) go into a table of open addressing, at most half full, whose
-// free places are empty names (an object's name never is).
+// free places are empty names (an object's name never is). The table keeps each name's hash
+// beside it: growing it and passing other names then reads none of their text, which sits in
+// objects spread over many megabytes.
 class sibling_names {
 public:
     void clear() {
         few_.clear();
-        if (many_count_ > 0) std::fill(many_.begin(), many_.end(), std::string_view());
+        if (many_count_ > 0) std::fill(many_.begin(), many_.end(), entry{});
         many_count_ = 0;
     }
     // Adds `name`; false when an earlier one had it.
@@ -149,28 +151,41 @@ public:
 private:
     static constexpr size_t narrow = 16;
 
+    struct entry {
+        const char* text = nullptr;
+        std::uint32_t size = 0; // 0: a free place
+        std::uint32_t hash = 0;
+        std::string_view name() const { return {text, size}; }
+    };
+
+    // Names are at most a scene file's size, which fits 32 bits.
     bool insert(std::string_view name) {
+        return place({name.data(), static_cast<std::uint32_t>(name.size()),
+                      static_cast<std::uint32_t>(std::hash<std::string_view>()(name))});
+    }
+    bool place(const entry& e) {
         if (2 * (many_count_ + 1) > many_.size()) grow();
         const size_t mask = many_.size() - 1;
-        for (size_t i = std::hash<std::string_view>()(name) & mask;; i = (i + 1) & mask) {
-            if (many_[i].empty()) {
-                many_[i] = name;
+        for (size_t i = e.hash & mask;; i = (i + 1) & mask) {
+            entry& slot = many_[i];
+            if (slot.size == 0) {
+                slot = e;
                 ++many_count_;
                 return true;
             }
-            if (same_text(many_[i], name)) return false;
+            if (slot.hash == e.hash && same_text(slot.name(), e.name())) return false;
         }
     }
     void grow() {
-        std::vector<std::string_view> old(std::max<size_t>(4 * narrow, 2 * many_.size()));
+        std::vector<entry> old(std::max<size_t>(4 * narrow, 2 * many_.size()));
         old.swap(many_);
         many_count_ = 0;
-        for (std::string_view n : old)
-            if (!n.empty()) insert(n);
+        for (const entry& e : old)
+            if (e.size != 0) place(e);
     }
 
     std::vector<std::string_view> few_;
-    std::vector<std::string_view> many_; // all of them, once there are `narrow`
+    std::vector<entry> many_; // all of them, once there are `narrow`
     size_t many_count_ = 0;
 };
 
