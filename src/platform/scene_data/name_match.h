@@ -16,6 +16,12 @@ constexpr std::uint32_t name_key(std::string_view name) {
     return static_cast<std::uint32_t>(name.size()) << 16 | byte(name.front()) << 8 | byte(name.back());
 }
 
+// Where a name_key() goes in a table of 2^bits places (1 <= bits <= 32): the top bits of the
+// key times a large odd number, which every bit of the key reaches.
+constexpr std::size_t name_slot(std::uint32_t key, unsigned bits) {
+    return static_cast<std::uint32_t>(key * 0x9E3779B1u) >> (32 - bits);
+}
+
 namespace name_match_detail {
 template <class Word> Word load(const char* at) {
     Word w;

@@ -23,6 +23,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/scene_data/name_match.h"
+
 namespace bl {
 
 class json_document;
@@ -222,10 +224,13 @@ inline double scene_json::number() const {
     }
 }
 
-inline std::optional<scene_json> scene_json::find(std::string_view key) const {
+// The loaders look up every object's name and every component's type here, which the
+// game's files give first; keys are compared a word at a time, and the loop is always
+// inlined (a call costs about as much as finding a first key).
+[[gnu::always_inline]] inline std::optional<scene_json> scene_json::find(std::string_view key) const {
     for (std::size_t i = 0; i < size(); ++i) {
         const member m = member_at(i);
-        if (m.key == key) return m.value;
+        if (same_text(m.key, key)) return m.value;
     }
     return std::nullopt;
 }

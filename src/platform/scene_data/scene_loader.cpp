@@ -103,20 +103,6 @@ constexpr transform_key transform_keys[] = {
     {"scale", &game_object::set_local_scale},
 };
 
-// The value of `j`'s key `key`, as scene_json::find gives it; the keys of every object and
-// component are compared here, a word at a time. The game's files give an object's name and
-// a component's type first, which is looked at before the call.
-std::optional<scene_json> member_elsewhere(const scene_json& j, std::string_view key) {
-    for (const auto& [k, value] : j.members())
-        if (same_text(k, key)) return value;
-    return std::nullopt;
-}
-[[gnu::always_inline]] inline std::optional<scene_json> member(const scene_json& j, std::string_view key) {
-    if (j.size() > 0)
-        if (const auto first = j.member_at(0); same_text(first.key, key)) return first.value;
-    return member_elsewhere(j, key);
-}
-
 // A name or a type name: a string, read as a view of the document.
 bool read_name(const scene_json& j, std::string_view& out, read_context& ctx) {
     if (!j.is_string()) return ctx.fail_expected("a string", j);
@@ -281,7 +267,7 @@ private:
 std::unique_ptr<game_object> tree_reader::read_object(const scene_json& j, std::string_view list,
                                                       std::string_view index, children_reader read_children,
                                                       void* state) {
-    const auto name_value = j.is_object() ? member(j, "name") : std::nullopt;
+    const auto name_value = j.is_object() ? j.find("name") : std::nullopt;
     const std::string_view name = name_value && name_value->is_string() ? name_value->string() : std::string_view();
     if (name.empty() || name.find('/') != std::string_view::npos) {
         refuse_object(j, list, index);
@@ -318,7 +304,7 @@ void tree_reader::refuse_object(const scene_json& j, std::string_view list, std:
         return;
     }
     ctx_.set_field(list, index, ".name");
-    const auto name_value = member(j, "name");
+    const auto name_value = j.find("name");
     std::string_view name;
     if (!name_value)
         ctx_.fail("required");
@@ -432,7 +418,7 @@ tree_reader::known_type* tree_reader::checked_type_of(const scene_json& j, size_
         return nullptr;
     }
     ctx_.set_field("components", slot.view(), ".type");
-    const auto type_value = member(j, "type");
+    const auto type_value = j.find("type");
     std::string_view type_name;
     if (!type_value) {
         ctx_.fail("required");
@@ -450,8 +436,7 @@ tree_reader::known_type* tree_reader::checked_type_of(const scene_json& j, size_
 size_t tree_reader::place_of(std::uint32_t key, std::string_view name) const {
     if (known_.empty()) return 0;
     const size_t mask = known_.size() - 1;
-    // The top bits of the key times a large odd number, which every bit of the key reaches.
-    size_t i = (key * 0x9E3779B1u) >> (32 - std::countr_zero(known_.size()));
+    size_t i = name_slot(key, static_cast<unsigned>(std::countr_zero(known_.size())));
     while (known_[i].type && !(known_[i].name_key == key && same_text(known_[i].type->name(), name)))
         i = (i + 1) & mask;
     return i;

@@ -11,7 +11,7 @@ const component_type* component_type::base() const { return base_ ? registry_->f
 const field_entry* component_type::own_field(std::uint32_t key, std::string_view name) const {
     if (field_bits_ == 0) return nullptr;
     const std::size_t mask = field_slots_.size() - 1;
-    for (std::size_t i = field_slot(key, field_bits_);; i = (i + 1) & mask) {
+    for (std::size_t i = name_slot(key, field_bits_);; i = (i + 1) & mask) {
         const std::uint16_t slot = field_slots_[i];
         if (slot == 0) return nullptr;
         const field_entry& f = fields_[slot - 1];
@@ -36,7 +36,7 @@ void component_type::index_last_field() {
 
 void component_type::place_field(std::size_t f) {
     const std::size_t mask = field_slots_.size() - 1;
-    std::size_t i = field_slot(fields_[f].key, field_bits_);
+    std::size_t i = name_slot(fields_[f].key, field_bits_);
     while (field_slots_[i] != 0) i = (i + 1) & mask;
     field_slots_[i] = static_cast<std::uint16_t>(f + 1);
 }

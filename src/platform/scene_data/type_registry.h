@@ -111,9 +111,6 @@ private:
     // Enters the last field added into field_slots_, keeping the first of a name.
     void index_last_field();
     void place_field(std::size_t f); // into a free place of field_slots_
-    static std::size_t field_slot(std::uint32_t key, unsigned bits) {
-        return (key * 0x9E3779B1u) >> (32 - bits);
-    }
 
     std::string name_;
     const type_registry* registry_ = nullptr;
